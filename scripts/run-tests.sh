@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the test layers (default: unit win e2e), prints each runner's summary, fails if any layer fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source scripts/env.sh
+layers=("$@")
+[ ${#layers[@]} -gt 0 ] || layers=(unit win e2e)
+failed=()
+
+need_x() {
+  [ -n "${SK_XVFB_PID:-}" ] && return 0
+  sk_start_xvfb || exit 1
+  trap 'wineserver -k >/dev/null 2>&1; kill $SK_XVFB_PID 2>/dev/null' EXIT
+  wineserver -p >/dev/null 2>&1 || true
+}
+
+for layer in "${layers[@]}"; do
+  echo "=== $layer ==="
+  case $layer in
+    unit)
+      ctest --test-dir build/native -L unit --output-on-failure -j2 --timeout 300 || failed+=(unit) ;;
+    win)
+      need_x
+      ctest --test-dir "build/$SK_TEST_ARCH" -L win --output-on-failure -j2 --timeout 300 || failed+=(win) ;;
+    e2e)
+      need_x
+      mkdir -p "build/$SK_TEST_ARCH/e2e-artifacts"
+      ctest --test-dir "build/$SK_TEST_ARCH" -L e2e --output-on-failure --timeout 300 || failed+=(e2e) ;;
+    *) echo "unknown layer $layer"; exit 2 ;;
+  esac
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED layers: ${failed[*]}"
+  exit 1
+fi
+echo "all layers passed: ${layers[*]}"

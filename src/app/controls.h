@@ -1,0 +1,84 @@
+// Control table: every named control and timer with its one stable ID. The code includes this header;
+// the build turns the "// name" comments into the table the end-to-end driver looks controls up in.
+// Plain #define lines only: the resource compiler reads this file too.
+#ifndef SK_APP_CONTROLS_H
+#define SK_APP_CONTROLS_H
+
+// Dialog templates
+#define IDD_MAIN                100
+#define IDD_PAGE_GUAJI          110
+#define IDD_PAGE_PROCESS        111
+#define IDD_PAGE_RESERVED       112
+#define IDD_PAGE_SETTINGS       113
+#define IDD_PAGE_CLICK          114
+#define IDD_PAGE_KEYPRESS       115
+#define IDD_PAGE_PROGRAM        116
+#define IDD_PAGE_HELP           117
+#define IDD_PAGE_APPS           118
+#define IDD_PAGE_PLAN           119
+#define IDI_APP                 1
+#define IDR_MANIFEST_DUMMY      2
+
+// Main window
+#define IDC_TAB                 1000 // 选择夹1
+#define IDC_DEBUG               1001 // debug
+#define IDC_PRINT_VER           1002 // print_ver
+#define IDC_WARNING             1003 // 警告标签
+#define IDC_BTN_DO_GUAJI        1010 // button_do_guaji
+#define IDC_BTN_DO_SKP          1011 // button_do_skp
+#define IDC_BTN_DO_RESERVE      1012 // button_do_reserve
+#define IDC_BTN_DO_SET          1013 // button_do_set
+#define IDC_BTN_DO_LIANDIAN     1014 // button_do_liandian
+#define IDC_BTN_DO_LIANAN       1015 // button_do_lianan
+#define IDC_BTN_DO_CODE         1016 // button_do_code
+#define IDC_BTN_HELP            1017 // 图形按钮5
+#define IDC_BTN_DO_STORE        1018 // button_do_store
+#define IDC_BTN_DO_PLAN         1019 // button_do_plan
+#define IDC_BTN_TOPMOST         1020 // 图形按钮2
+#define IDC_BTN_MINIMIZE        1021 // 图形按钮3
+#define IDC_BTN_EXIT            1022 // 图形按钮4
+
+// Page 0 "挂机"
+#define IDC_BUTTON_GUAJI        1100 // button_guaji
+#define IDC_H1                  1101 // h1
+#define IDC_MODE_GENERIC        1102 // 模式_通用
+#define IDC_MODE_PROGRAM        1103 // 模式_挂机自定义
+#define IDC_ONLINE              1104 // 选择框_online
+
+// Page 1 "进程"
+#define IDC_GUARD_NAME          1200 // 编辑框_守护进程名称
+#define IDC_GUARD_ON            1201 // 选择框_守护进程
+
+// Page 3 "设置"
+#define IDC_MOUSE_TYPE          1400 // 编辑框_鼠标类型
+#define IDC_KEYBOARD_TYPE       1401 // 编辑框_键盘类型
+#define IDC_TYPE_HELP_MOUSE     1402 // 透明标签19
+#define IDC_TYPE_HELP_KEYBOARD  1403 // 透明标签20
+#define IDC_NO_WELCOME          1404 // 选择框4
+#define IDC_NO_DESKTOP_KEYS     1405 // 选择框9
+#define IDC_CUSTOM_BG           1406 // 编辑框_自定义背景
+#define IDC_CLICK_HOTKEY_HINT   1407 // 霜岭连点快捷键提示
+#define IDC_PRESS_HOTKEY_HINT   1408 // 霜岭连按快捷键提示
+
+// Page 4 "连点"
+#define IDC_CLICK_TITLE         1500 // 标签6
+
+// Page 5 "连按"
+#define IDC_PRESS_TITLE         1600 // 标签2
+
+// Page 6 "编程"
+#define IDC_ACTION_LIST         1700 // 超级列表框1
+#define IDC_ORDER               1701 // 组合框_循环类型
+
+// Page 8 "应用"
+#define IDC_EXT_SHARED_RADIO    1900 // 单选框_扩展中心
+#define IDC_EXT_LOCAL_RADIO     1901 // 单选框_已下载扩展
+#define IDC_EXT_SHARED_LIST     1902 // 超级列表框_共享插件
+#define IDC_EXT_LOCAL_LIST      1903 // 超级列表框_已下载扩展
+
+// Timers of the main window
+#define IDT_GUARD               5000 // 时钟拦截器
+#define IDT_PLAN                5001 // 时钟1
+#define IDT_BLINK               5002 // 时钟_秒级跳动
+
+#endif
