@@ -33,7 +33,9 @@ struct Def {
 };
 
 const Def& def(Key key);
-std::string key_name(Key key, int slot = 0);  // "Gkey", "k3_timer", ...
+inline constexpr int kSlots = 8;  // numbered keys k1..k8
+// "Gkey", "k3_timer", ...; "" for a numbered key whose slot is outside 1..8 (reads "", writes nothing).
+std::string key_name(Key key, int slot = 0);
 
 class Store {
  public:
@@ -41,7 +43,8 @@ class Store {
   const std::filesystem::path& path() const { return file_; }
 
   std::string text(Key key, int slot = 0) const;  // stored text or the table's default
-  bool on(Key key, int slot = 0) const;           // the key's rule applied to text()
+  bool on(Key key, int slot = 0) const;           // the key's rule applied to text(); a Text key is
+                                                  // on when not empty, a Number key when not 0
   int number(Key key, int slot = 0) const;        // text_to_int(text())
   bool write(Key key, std::string_view value, int slot = 0) const;
   bool remove(Key key, int slot = 0) const;

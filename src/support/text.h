@@ -1,22 +1,43 @@
 #pragma once
 // Text helpers shared by every subsystem. Program text is UTF-8; files and the log boundary use GBK
 // (code page 936).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace sk {
 
-// GBK <-> UTF-8. Unmappable characters become '?'. The Windows build uses code page 936 through the
-// system, the native build iconv CP936, so both sides agree on the same table.
+// GBK <-> UTF-8. The Windows build uses code page 936 through the system, the native build iconv
+// CP936; both frame the input the same way (below) and give the same result:
+// - 0x80 <-> U+20AC; ASCII passes through (NUL included);
+// - a byte that starts no character (0xFF, a lead byte without a valid trail, an ill-formed UTF-8
+//   byte) becomes one '?', and the next byte is read afresh;
+// - a well-formed character without a counterpart (GBK user-defined areas, Unicode private use,
+//   characters outside code page 936 such as U+00E9 or U+1F600) becomes one '?', never a best fit.
 std::string gbk_to_utf8(std::string_view gbk);
 std::string utf8_to_gbk(std::string_view utf8);
 
-// Optional leading blanks, optional sign, decimal digits up to the first other character;
-// no digits gives 0 ("7x" -> 7). Saturates at the 32-bit limits.
+// Size of the GBK character starting at gbk[i]: 1 for a single byte (0x00-0x80), 2 for a lead byte
+// 0x81-0xFE followed by a trail byte 0x40-0x7E/0x80-0xFE, 0 for a byte that starts no character.
+size_t gbk_char_size(std::string_view gbk, size_t i);
+
+// Size of the well-formed UTF-8 sequence starting at utf8[i] (1-4), 0 when ill-formed (overlong,
+// surrogate, above U+10FFFF, truncated, stray continuation byte).
+size_t utf8_char_size(std::string_view utf8, size_t i);
+
+namespace detail {
+// Platform seam (text_native.cpp / text_win.cpp): converts a run that the caller has already framed
+// into whole characters; a character without a counterpart becomes one '?'.
+std::string gbk_run_to_utf8(std::string_view gbk_run);
+std::string utf8_run_to_gbk(std::string_view utf8_run);
+}  // namespace detail
+
+// Optional leading blanks (space, tab, CR, LF, VT, FF), optional sign, decimal digits up to the
+// first other character; no digits gives 0 ("7x" -> 7). Saturates at the 32-bit limits.
 int32_t text_to_int(std::string_view text);
 
-// Fractional values become integers by truncation toward zero; out-of-range values saturate.
+// Fractional values become integers by truncation toward zero; out-of-range values saturate; NaN -> 0.
 int32_t float_to_int(double value);
 
 struct DateTime {

@@ -1,0 +1,249 @@
+#include "support/ini.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "support/text.h"
+
+namespace sk::ini {
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Case-folded form of a GBK name: ASCII letters fold, both bytes of a GBK pair stay as they are
+// (a trail byte may look like 'A'..'Z').
+std::string fold(std::string_view gbk) {
+  std::string out(gbk);
+  for (size_t i = 0; i < out.size();) {
+    const size_t n = gbk_char_size(out, i);
+    if (n == 2) {
+      i += 2;
+      continue;
+    }
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    ++i;
+  }
+  return out;
+}
+
+// The last ']' that is a character of its own, not the trail byte of a GBK pair.
+size_t closing_bracket(std::string_view line) {
+  size_t found = npos;
+  for (size_t i = 0; i < line.size();) {
+    const size_t n = gbk_char_size(line, i);
+    if (n != 2 && line[i] == ']') found = i;
+    i += n == 2 ? 2 : 1;
+  }
+  return found;
+}
+
+// A name as the caller gave it, in GBK and trimmed; nullopt when it cannot name anything.
+std::optional<std::string> api_name(std::string_view utf8) {
+  std::string gbk(trim(utf8_to_gbk(utf8)));
+  if (gbk.empty() || gbk.find_first_of("\r\n") != npos) return std::nullopt;
+  return gbk;
+}
+
+std::string_view cut_value(std::string_view v) {
+  if (v.size() <= kMaxValueBytes) return v;
+  size_t i = 0;
+  while (i < kMaxValueBytes) {
+    const size_t n = gbk_char_size(v, i);
+    if (i + (n == 2 ? 2 : 1) > kMaxValueBytes) break;
+    i += n == 2 ? 2 : 1;
+  }
+  return v.substr(0, i);
+}
+
+enum class FileState { Missing, Read, Unreadable };
+
+FileState read_file(const std::filesystem::path& file, std::string& bytes) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(file, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return FileState::Missing;
+  if (ec || st.type() != std::filesystem::file_type::regular) return FileState::Unreadable;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return FileState::Unreadable;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return FileState::Unreadable;
+  bytes = std::move(ss).str();
+  return FileState::Read;
+}
+
+}  // namespace
+
+struct Document::Index {
+  struct Key {
+    size_t line_begin, line_next;    // the whole line with its line end
+    size_t value_begin, value_end;   // the trimmed value
+  };
+  struct Section {
+    size_t insert_at;                // after the last key line (or the header line)
+    bool insert_needs_line_end;      // that line is the last one and has no line end
+    std::unordered_map<std::string, Key> keys;  // folded name -> first occurrence
+  };
+  std::unordered_map<std::string, Section> sections;  // folded name -> first occurrence
+
+  const Key* find(std::string_view section, std::string_view key) const {
+    const auto s = sections.find(fold(section));
+    if (s == sections.end()) return nullptr;
+    const auto k = s->second.keys.find(fold(key));
+    return k == s->second.keys.end() ? nullptr : &k->second;
+  }
+};
+
+Document::Document(std::string gbk_bytes) : bytes_(std::move(gbk_bytes)) { reindex(); }
+
+void Document::reindex() {
+  auto index = std::make_shared<Index>();
+  const std::string_view all = bytes_;
+  Index::Section* current = nullptr;  // null: before the first section, or a repeated/unnamed one
+  for (size_t pos = 0; pos < all.size();) {
+    const size_t lf = all.find('\n', pos);
+    const size_t next = lf == npos ? all.size() : lf + 1;
+    size_t end = lf == npos ? all.size() : lf;
+    if (end > pos && all[end - 1] == '\r') --end;
+    const std::string_view line = trim(all.substr(pos, end - pos));
+    const size_t begin = pos;
+    pos = next;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      const size_t close = closing_bracket(line);
+      if (close != npos) {
+        const std::string name = fold(trim(line.substr(1, close - 1)));
+        current = nullptr;
+        if (!name.empty() && !index->sections.count(name)) {
+          current = &index->sections[name];
+          current->insert_at = next;
+          current->insert_needs_line_end = lf == npos;
+        }
+        continue;
+      }
+    }
+    const size_t eq = line.find('=');  // '=' is never a GBK trail byte
+    if (eq == npos || current == nullptr) continue;
+    const std::string_view name = trim(line.substr(0, eq));
+    if (name.empty()) continue;
+    const std::string_view value = trim(line.substr(eq + 1));
+    // An empty value is filled in at the end of the line, after any blanks that follow '='.
+    const size_t value_begin = value.empty() ? end : static_cast<size_t>(value.data() - all.data());
+    current->keys.try_emplace(fold(name), Index::Key{begin, next, value_begin, value_begin + value.size()});
+    current->insert_at = next;
+    current->insert_needs_line_end = lf == npos;
+  }
+  index_ = std::move(index);
+}
+
+Document Document::load(const std::filesystem::path& file) {
+  std::string bytes;
+  read_file(file, bytes);
+  return Document(std::move(bytes));
+}
+
+std::string Document::get(std::string_view section, std::string_view key, std::string_view fallback) const {
+  const auto s = api_name(section);
+  const auto k = api_name(key);
+  if (!s || !k) return {};
+  const Index::Key* found = index_ ? index_->find(*s, *k) : nullptr;
+  if (!found) return std::string(fallback);
+  const std::string_view value(bytes_.data() + found->value_begin, found->value_end - found->value_begin);
+  return gbk_to_utf8(cut_value(value));
+}
+
+void Document::set(std::string_view section, std::string_view key, std::string_view value) {
+  const auto s = api_name(section);
+  const auto k = api_name(key);
+  if (!s || !k) return;
+  std::string v = utf8_to_gbk(value.substr(0, value.find_first_of("\r\n")));
+  if (!index_) reindex();
+  const auto sec = index_->sections.find(fold(*s));
+  if (sec == index_->sections.end()) {
+    std::string add;
+    if (!bytes_.empty() && bytes_.back() != '\n') add += "\r\n";
+    add += "[" + *s + "]\r\n" + *k + "=" + v + "\r\n";
+    bytes_ += add;
+  } else if (const auto found = sec->second.keys.find(fold(*k)); found != sec->second.keys.end()) {
+    const Index::Key& at = found->second;
+    if (bytes_.compare(at.value_begin, at.value_end - at.value_begin, v) == 0) return;
+    bytes_.replace(at.value_begin, at.value_end - at.value_begin, v);
+  } else {
+    std::string add = sec->second.insert_needs_line_end ? "\r\n" : "";
+    add += *k + "=" + v + "\r\n";
+    bytes_.insert(sec->second.insert_at, add);
+  }
+  reindex();
+}
+
+bool Document::erase(std::string_view section, std::string_view key) {
+  const auto s = api_name(section);
+  const auto k = api_name(key);
+  if (!s || !k || !index_) return false;
+  const Index::Key* found = index_->find(*s, *k);
+  if (!found) return false;
+  bytes_.erase(found->line_begin, found->line_next - found->line_begin);
+  reindex();
+  return true;
+}
+
+std::string read(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                 std::string_view fallback) {
+  if (!api_name(section) || !api_name(key)) return {};
+  return Document::load(file).get(section, key, fallback);
+}
+
+namespace {
+
+// Loads, applies `change` and writes back only when a byte changed.
+template <typename Change>
+bool edit(const std::filesystem::path& file, Change change) {
+  std::string bytes;
+  const FileState state = read_file(file, bytes);
+  if (state == FileState::Unreadable) return false;
+  Document doc(std::move(bytes));
+  const std::string before = doc.bytes();
+  change(doc);
+  if (doc.bytes() == before && state == FileState::Read) return true;
+  if (doc.bytes().empty() && state == FileState::Missing) return true;
+  return replace_file_atomically(file, doc.bytes());
+}
+
+}  // namespace
+
+bool write(const std::filesystem::path& file, std::string_view section, std::string_view key,
+           std::string_view value) {
+  if (!api_name(section) || !api_name(key)) return false;
+  return edit(file, [&](Document& d) { d.set(section, key, value); });
+}
+
+bool remove(const std::filesystem::path& file, std::string_view section, std::string_view key) {
+  if (!api_name(section) || !api_name(key)) return false;
+  return edit(file, [&](Document& d) { d.erase(section, key); });
+}
+
+bool replace_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
+  // Beside the file (same volume, so the rename is atomic), with a name no other writer picks.
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::filesystem::path temp = file;
+  temp += ".~" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++) + ".tmp";
+  std::error_code ec;
+  if (detail::write_file_flushed(temp, bytes) && detail::move_file_over(temp, file)) return true;
+  std::filesystem::remove(temp, ec);
+  return false;
+}
+
+}  // namespace sk::ini

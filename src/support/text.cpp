@@ -1,0 +1,107 @@
+#include "support/text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace sk {
+
+size_t gbk_char_size(std::string_view gbk, size_t i) {
+  const auto b = static_cast<unsigned char>(gbk[i]);
+  if (b <= 0x80) return 1;
+  if (b == 0xFF || i + 1 >= gbk.size()) return 0;
+  const auto t = static_cast<unsigned char>(gbk[i + 1]);
+  return (t >= 0x40 && t <= 0xFE && t != 0x7F) ? 2 : 0;
+}
+
+size_t utf8_char_size(std::string_view s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte (excludes overlongs, surrogates)
+  if (b >= 0xC2 && b <= 0xDF) n = 2;
+  else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return 0;
+  }
+  return n;
+}
+
+namespace {
+
+// Cuts the input into runs of whole characters for the platform converter; a byte that starts no
+// character becomes '?' here, so both platforms treat ill-formed input alike.
+template <typename SizeFn, typename RunFn>
+std::string convert_framed(std::string_view in, SizeFn size_at, RunFn convert_run) {
+  std::string out;
+  out.reserve(in.size() * 3 / 2);
+  size_t run = 0, i = 0;
+  while (i < in.size()) {
+    const size_t n = size_at(in, i);
+    if (n != 0) {
+      i += n;
+      continue;
+    }
+    if (i > run) out += convert_run(in.substr(run, i - run));
+    out += '?';
+    run = ++i;
+  }
+  if (i > run) out += convert_run(in.substr(run, i - run));
+  return out;
+}
+
+}  // namespace
+
+std::string gbk_to_utf8(std::string_view gbk) {
+  return convert_framed(gbk, gbk_char_size, detail::gbk_run_to_utf8);
+}
+
+std::string utf8_to_gbk(std::string_view utf8) {
+  return convert_framed(utf8, utf8_char_size, detail::utf8_run_to_gbk);
+}
+
+int32_t text_to_int(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kLimit) value = kLimit;  // keeps reading digits, stays saturated
+  }
+  if (negative) return static_cast<int32_t>(-value);
+  return static_cast<int32_t>(value == kLimit ? kLimit - 1 : value);
+}
+
+int32_t float_to_int(double value) {
+  if (std::isnan(value)) return 0;
+  const double t = std::trunc(value);
+  if (t >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (t <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(t);
+}
+
+std::string format_datetime(const DateTime& t) {
+  std::string s = std::to_string(t.year) + "年" + std::to_string(t.month) + "月" +
+                  std::to_string(t.day) + "日";
+  const auto hour = std::to_string(t.hour) + "时";
+  if (t.second != 0) return s + hour + std::to_string(t.minute) + "分" + std::to_string(t.second) + "秒";
+  if (t.minute != 0) return s + hour + std::to_string(t.minute) + "分";
+  if (t.hour != 0) return s + hour;
+  return s;
+}
+
+}  // namespace sk

@@ -1,0 +1,177 @@
+#include "support/ini.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "../../common/ini_cases.h"
+
+namespace sk::ini {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("sk_ini_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::vector<fs::path> entries() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
+    return out;
+  }
+  fs::path dir_;
+};
+
+constexpr const char* kMissing = "<missing>";
+
+TEST_F(IniTest, ReadsTheTrickyFiles) {
+  for (const auto& r : test::ini_reads()) {
+    const auto& files = test::ini_files();
+    const auto f =
+        std::find_if(files.begin(), files.end(), [&](auto& x) { return x.id == std::string_view(r.file); });
+    ASSERT_NE(f, files.end()) << r.file;
+    const fs::path p = dir_ / "t.ini";
+    spit(p, f->bytes);
+    const std::string want = r.want.value_or(kMissing);
+    SCOPED_TRACE(std::string(r.file) + " [" + r.section + "] " + r.key);
+    EXPECT_EQ(read(p, r.section, r.key, kMissing), want);
+    EXPECT_EQ(Document(f->bytes).get(r.section, r.key, kMissing), want);
+  }
+}
+
+TEST_F(IniTest, EditsChangeNoOtherByte) {
+  const fs::path p = dir_ / "t.ini";
+  for (const auto& e : test::ini_edits()) {
+    SCOPED_TRACE(e.id);
+    fs::remove(p);
+    if (e.before) spit(p, *e.before);
+    const bool named = !std::string_view(e.section).empty() &&
+                       std::string_view(e.key).find_first_not_of(' ') != std::string_view::npos;
+    const bool ok =
+        e.op == test::IniEdit::Write ? write(p, e.section, e.key, e.value) : remove(p, e.section, e.key);
+    EXPECT_EQ(ok, named);
+    EXPECT_EQ(fs::exists(p), e.after.has_value());
+    if (e.after) {
+      EXPECT_EQ(slurp(p), *e.after);
+    }
+    EXPECT_EQ(entries().size(), e.after ? 1u : 0u) << "no temporary file stays behind";
+  }
+}
+
+TEST_F(IniTest, WrittenValuesReadBack) {
+  const fs::path p = dir_ / "sl.ini";
+  EXPECT_TRUE(write(p, "config", "guard_process", "游戏.exe"));
+  EXPECT_TRUE(write(p, "config", "guard_status", ""));
+  EXPECT_TRUE(write(p, "LianAn", "k1_timer", " 1.5 "));
+  EXPECT_TRUE(write(p, "config", "multi", "line one\r\nline two"));
+  EXPECT_EQ(read(p, "CONFIG", "guard_process", kMissing), "游戏.exe");
+  EXPECT_EQ(read(p, "config", "guard_status", kMissing), "");  // present and empty, not missing
+  EXPECT_EQ(read(p, "lianan", "k1_timer", kMissing), "1.5");
+  EXPECT_EQ(read(p, "config", "multi", kMissing), "line one");
+  EXPECT_EQ(slurp(p),
+            "[config]\r\nguard_process=\xD3\xCE\xCF\xB7.exe\r\nguard_status=\r\nmulti=line one\r\n"
+            "[LianAn]\r\nk1_timer= 1.5 \r\n");
+}
+
+TEST_F(IniTest, EmptyNamesReadEmptyWithoutTheFallback) {
+  const fs::path p = dir_ / "t.ini";
+  spit(p, "x=0\r\n[A]\r\nk=1\r\n");
+  EXPECT_EQ(read(p, "", "x", kMissing), "");
+  EXPECT_EQ(read(p, "A", "", kMissing), "");
+  EXPECT_EQ(read(dir_ / "none.ini", "A", "k", kMissing), kMissing);
+  EXPECT_FALSE(fs::exists(dir_ / "none.ini"));
+}
+
+TEST_F(IniTest, DocumentKeepsItsIndexAcrossEdits) {
+  Document d("[A]\r\nk1=1\r\n\r\n[B]\r\nb=2\r\n");
+  d.set("a", "k2", "2");
+  d.set("B", "b", "22");
+  d.set("C", "c", "3");
+  EXPECT_TRUE(d.erase("A", "K1"));
+  EXPECT_FALSE(d.erase("A", "k1"));
+  EXPECT_EQ(d.get("A", "k2", kMissing), "2");
+  EXPECT_EQ(d.get("b", "B", kMissing), "22");
+  EXPECT_EQ(d.get("c", "c", kMissing), "3");
+  EXPECT_EQ(d.bytes(), "[A]\r\nk2=2\r\n\r\n[B]\r\nb=22\r\n[C]\r\nc=3\r\n");
+  Document empty;
+  EXPECT_EQ(empty.get("A", "k", kMissing), kMissing);
+  empty.set("A", "k", "v");
+  EXPECT_EQ(empty.bytes(), "[A]\r\nk=v\r\n");
+}
+
+TEST_F(IniTest, LargeFileReadsEveryKey) {
+  // 100,000 keys over 1,000 sections: lookups go through the index, not a scan per key.
+  std::string bytes;
+  for (int s = 0; s < 1000; ++s) {
+    bytes += "[s" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 100; ++k)
+      bytes += "k" + std::to_string(k) + "=" + std::to_string(s * 100 + k) + "\r\n";
+  }
+  const fs::path p = dir_ / "big.ini";
+  spit(p, bytes);
+  const Document d = Document::load(p);
+  for (int s = 0; s < 1000; ++s)
+    for (int k = 0; k < 100; ++k)
+      ASSERT_EQ(d.get("S" + std::to_string(s), "K" + std::to_string(k), kMissing),
+                std::to_string(s * 100 + k));
+  EXPECT_TRUE(write(p, "s999", "k99", "last"));
+  EXPECT_EQ(read(p, "s999", "k99", kMissing), "last");
+  EXPECT_EQ(slurp(p).size(), bytes.size() - std::string("99999").size() + 4);
+}
+
+TEST_F(IniTest, AtomicReplaceSwapsTheWholeFile) {
+  const fs::path p = dir_ / "sl.ini";
+  spit(p, "[A]\r\nk=old\r\n");
+  std::ifstream held(p, std::ios::binary);  // a reader that opened the old file keeps it whole
+  ASSERT_TRUE(replace_file_atomically(p, "[A]\r\nk=new\r\n"));
+  std::ostringstream old;
+  old << held.rdbuf();
+  EXPECT_EQ(old.str(), "[A]\r\nk=old\r\n");
+  EXPECT_EQ(slurp(p), "[A]\r\nk=new\r\n");
+  EXPECT_EQ(entries().size(), 1u);
+}
+
+TEST_F(IniTest, FailedReplaceLeavesTheOldFileWhole) {
+  // The temporary name beside this file is too long for the file system: nothing can be written.
+  const fs::path p = dir_ / std::string(250, 'n');
+  spit(p, "[A]\r\nk=old\r\n");
+  EXPECT_FALSE(write(p, "A", "k", "new"));
+  EXPECT_EQ(slurp(p), "[A]\r\nk=old\r\n");
+  EXPECT_EQ(entries().size(), 1u);
+
+  // The rename fails (a directory stands there): the temporary file is removed again.
+  const fs::path d = dir_ / "dir.ini";
+  fs::create_directory(d);
+  EXPECT_FALSE(replace_file_atomically(d, "x"));
+  EXPECT_TRUE(fs::is_directory(d));
+  EXPECT_EQ(entries().size(), 2u);
+
+  // An existing file that cannot be read is not overwritten from an empty document.
+  EXPECT_FALSE(write(d, "A", "k", "v"));
+  EXPECT_TRUE(fs::is_directory(d));
+}
+
+}  // namespace
+}  // namespace sk::ini

@@ -1,0 +1,105 @@
+#include "support/text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "../../common/text_cases.h"
+
+namespace sk {
+namespace {
+
+TEST(TextToInt, Cases) {
+  struct Case {
+    const char* text;
+    int32_t want;
+  } const cases[] = {
+      {"", 0},           {"0", 0},          {"42", 42},          {"  42", 42},
+      {"\t\r\n 7", 7},   {"+5", 5},         {"-5", -5},          {"- 5", 0},
+      {"+-5", 0},        {"7x", 7},         {"x7", 0},           {"12 34", 12},
+      {"1.9", 1},        {"-1.9", -1},      {"007", 7},          {"2147483647", 2147483647},
+      {"2147483648", std::numeric_limits<int32_t>::max()},
+      {"-2147483648", std::numeric_limits<int32_t>::min()},
+      {"-2147483649", std::numeric_limits<int32_t>::min()},
+      {"99999999999999999999999", std::numeric_limits<int32_t>::max()},
+      {"-99999999999999999999999", std::numeric_limits<int32_t>::min()},
+      {"\xD6\xD0" "5", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text_to_int(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(FloatToInt, TruncatesTowardZeroAndSaturates) {
+  struct Case {
+    double value;
+    int32_t want;
+  } const cases[] = {
+      {0.0, 0},         {0.99, 0},       {-0.99, 0},         {1.5, 1},
+      {-1.5, -1},       {2.5, 2},        {-2.5, -2},         {1919.9999, 1919},
+      {-640.5, -640},   {2147483647.9, 2147483647},          {-2147483648.9, -2147483647 - 1},
+      {3e9, std::numeric_limits<int32_t>::max()},            {-3e9, std::numeric_limits<int32_t>::min()},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::max()},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(float_to_int(c.value), c.want) << c.value;
+}
+
+TEST(FormatDatetime, LeavesOutZeroTimeParts) {
+  struct Case {
+    DateTime t;
+    const char* want;
+  } const cases[] = {
+      {{2024, 5, 6, 13, 5, 9}, "2024年5月6日13时5分9秒"},
+      {{2024, 5, 6, 13, 5, 0}, "2024年5月6日13时5分"},
+      {{2024, 5, 6, 13, 0, 0}, "2024年5月6日13时"},
+      {{2024, 5, 6, 0, 0, 0}, "2024年5月6日"},
+      {{2024, 12, 31, 10, 0, 0}, "2024年12月31日10时"},
+      {{2024, 12, 31, 10, 0, 5}, "2024年12月31日10时0分5秒"},
+      {{2024, 1, 1, 0, 7, 0}, "2024年1月1日0时7分"},
+      {{2024, 1, 1, 0, 0, 30}, "2024年1月1日0时0分30秒"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_datetime(c.t), c.want);
+}
+
+TEST(Gbk, SharedTable) {
+  for (const auto& c : test::kTextCases) {
+    if (c.way != test::TextCase::Encode) {
+      EXPECT_EQ(gbk_to_utf8(c.gbk), c.utf8) << c.what;
+    }
+    if (c.way != test::TextCase::Decode) {
+      EXPECT_EQ(utf8_to_gbk(c.utf8), c.gbk) << c.what;
+    }
+  }
+}
+
+TEST(Gbk, EveryMappedDoubleByteCharacterRoundTrips) {
+  int mapped = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string gbk{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::string utf8 = gbk_to_utf8(gbk);
+      if (utf8 == "?") continue;  // user-defined or unassigned
+      ++mapped;
+      ASSERT_EQ(utf8_to_gbk(utf8), gbk) << std::hex << lead << trail;
+    }
+  }
+  EXPECT_GT(mapped, 21000);  // GBK holds 21886 double-byte characters
+}
+
+TEST(Gbk, Framing) {
+  EXPECT_EQ(gbk_char_size("a", 0), 1u);
+  EXPECT_EQ(gbk_char_size("\x80", 0), 1u);
+  EXPECT_EQ(gbk_char_size("\xB0\x41", 0), 2u);
+  EXPECT_EQ(gbk_char_size("\xB0\x7F", 0), 0u);
+  EXPECT_EQ(gbk_char_size("\xB0", 0), 0u);
+  EXPECT_EQ(gbk_char_size("\xFF\x41", 0), 0u);
+  EXPECT_EQ(utf8_char_size("\xE4\xB8\xAD", 0), 3u);
+  EXPECT_EQ(utf8_char_size("\xF0\x9F\x98\x80", 0), 4u);
+  EXPECT_EQ(utf8_char_size("\xE0\x80\x80", 0), 0u);  // overlong
+  EXPECT_EQ(utf8_char_size("\xF0\x8F\xBF\xBF", 0), 0u);  // overlong
+  EXPECT_EQ(utf8_char_size("\xC2\x41", 0), 0u);
+}
+
+}  // namespace
+}  // namespace sk
