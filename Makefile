@@ -53,5 +53,9 @@ run: dist win
 bench: dist native win
 	@scripts/run-bench.sh
 
+# libFuzzer targets (clang, ASan + UBSan) in build/fuzz, each run for FUZZ_SECONDS.
+fuzz: setup
+	@J=$(J) tests/fuzz/run.sh
+
 clean:
 	rm -rf build dist
