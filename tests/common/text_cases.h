@@ -1,5 +1,9 @@
 #pragma once
 // GBK <-> UTF-8 cases that the native (iconv) and the Windows (code page 936) seams must both pass.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace sk::test {
@@ -49,5 +53,51 @@ inline constexpr TextCase kTextCases[] = {
     {"above U+10FFFF", "????", "\xF4\x90\x80\x80", TextCase::Encode},
     {"mixed", "\xD6\xD0?\xCE\xC4", "中\U0001F600文", TextCase::Encode},
 };
+
+// Runs the table through one seam's pair of functions.
+template <class Decode, class Encode>
+void expect_text_cases(Decode decode, Encode encode) {
+  for (const auto& c : kTextCases) {
+    if (c.way != TextCase::Encode) {
+      EXPECT_EQ(decode(c.gbk), c.utf8) << c.what;
+    }
+    if (c.way != TextCase::Decode) {
+      EXPECT_EQ(encode(c.utf8), c.gbk) << c.what;
+    }
+  }
+}
+
+// FNV-1a over the conversion of every one- and two-byte GBK sequence and of every basic-plane
+// character: both seams must arrive at the same value, so they share the whole table.
+template <class Decode, class Encode>
+uint64_t conversion_digest(Decode decode, Encode encode) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const std::string& s) {
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h = (h ^ 0xFFu) * 1099511628211ull;  // separator: "?" + "a" differs from "?a"
+  };
+  for (int b = 0; b < 0x100; ++b) mix(decode(std::string(1, static_cast<char>(b))));
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0; trail <= 0xFF; ++trail)
+      mix(decode(std::string{static_cast<char>(lead), static_cast<char>(trail)}));
+  for (uint32_t u = 1; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u < 0xE000) continue;
+    std::string utf8;
+    if (u < 0x80) {
+      utf8 += static_cast<char>(u);
+    } else if (u < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (u >> 6));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (u >> 12));
+      utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    mix(encode(utf8));
+  }
+  return h;
+}
+
+inline constexpr uint64_t kConversionDigest = 8677245034879510135ull;  // measured with glibc's CP936 and Wine's 936
 
 }  // namespace sk::test

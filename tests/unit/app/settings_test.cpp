@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "../../common/files.h"
 
 namespace sk::settings {
 namespace {
@@ -20,15 +19,8 @@ class SettingsTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  void put(const std::string& gbk) {
-    std::ofstream(file(), std::ios::binary) << gbk;
-  }
-  std::string bytes() const {
-    std::ifstream in(file(), std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void put(const std::string& gbk) { test::spit(file(), gbk); }
+  std::string bytes() const { return test::slurp(file()); }
   fs::path file() const { return dir_ / "sl.ini"; }
   fs::path dir_;
 };

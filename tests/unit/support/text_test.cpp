@@ -62,14 +62,7 @@ TEST(FormatDatetime, LeavesOutZeroTimeParts) {
 }
 
 TEST(Gbk, SharedTable) {
-  for (const auto& c : test::kTextCases) {
-    if (c.way != test::TextCase::Encode) {
-      EXPECT_EQ(gbk_to_utf8(c.gbk), c.utf8) << c.what;
-    }
-    if (c.way != test::TextCase::Decode) {
-      EXPECT_EQ(utf8_to_gbk(c.utf8), c.gbk) << c.what;
-    }
-  }
+  test::expect_text_cases(gbk_to_utf8, utf8_to_gbk);
 }
 
 TEST(Gbk, EveryMappedDoubleByteCharacterRoundTrips) {
@@ -85,6 +78,10 @@ TEST(Gbk, EveryMappedDoubleByteCharacterRoundTrips) {
     }
   }
   EXPECT_GT(mapped, 21000);  // GBK holds 21886 double-byte characters
+}
+
+TEST(Gbk, WholeTableMatchesTheWindowsSeam) {
+  EXPECT_EQ(test::conversion_digest(gbk_to_utf8, utf8_to_gbk), test::kConversionDigest);
 }
 
 TEST(Gbk, Framing) {
