@@ -20,3 +20,24 @@ sk_start_xvfb() {
   echo "no free display for Xvfb" >&2
   return 1
 }
+
+# Gives this run a private copy of the cached prefix (hard links, registry files copied), so runs on
+# different displays never share a wineserver or a virtual desktop. Removed by sk_cleanup.
+sk_private_prefix() {
+  local base=$WINEPREFIX
+  SK_RUN_PREFIX=$(mktemp -d "$SK_CACHE/run-prefix.XXXXXX")
+  cp -al "$base/." "$SK_RUN_PREFIX/"
+  local f
+  for f in "$SK_RUN_PREFIX"/*.reg; do cp --remove-destination "$base/$(basename "$f")" "$f"; done
+  rm -f "$SK_RUN_PREFIX/.update-timestamp.lock"
+  export WINEPREFIX=$SK_RUN_PREFIX
+}
+
+sk_cleanup() {
+  if [ -n "${SK_RUN_PREFIX:-}" ]; then
+    WINEPREFIX=$SK_RUN_PREFIX wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$SK_RUN_PREFIX"
+  fi
+  [ -n "${SK_XVFB_PID:-}" ] && kill "$SK_XVFB_PID" 2>/dev/null
+  return 0
+}

@@ -10,8 +10,13 @@ failed=()
 need_x() {
   [ -n "${SK_XVFB_PID:-}" ] && return 0
   sk_start_xvfb || exit 1
-  trap 'wineserver -k >/dev/null 2>&1; kill $SK_XVFB_PID 2>/dev/null' EXIT
+  sk_private_prefix
+  trap sk_cleanup EXIT
   wineserver -p >/dev/null 2>&1 || true
+  # Wine's service processes and the desktop outlive the program that started them and inherit its
+  # output: start them here, on /dev/null, or ctest would wait for the pipe to close.
+  "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
+  for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
 for layer in "${layers[@]}"; do

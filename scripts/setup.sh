@@ -102,17 +102,21 @@ for ARCH in i686 x86_64; do
   [ -f "$DEPS/.gtest.done" ] || build_lib gtest /usr/src/googletest -DBUILD_GMOCK=ON -DBUILD_SHARED_LIBS=OFF
 done
 
-# 3. Wine prefix, booted once, crash dialog off, audio drivers off.
+# 3. Wine prefix, booted once: crash dialog off, audio drivers off, every program in one virtual
+# desktop (focus and window closing behave as on Windows), Chinese UI fonts mapped to an installed one.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
-if [ ! -f "$WINEPREFIX/.sk-ready" ]; then
-  say "booting the Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  if [ $TEST_ARCH = i686 ]; then WINE=/usr/lib/wine/wine; export WINEARCH=win32; else WINE=/usr/lib/wine/wine64; export WINEARCH=win64; fi
-  "$WINE" wineboot -i >/dev/null 2>&1 || true
-  "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
-  "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.sk-ready"
+if [ $TEST_ARCH = i686 ]; then WINE=/usr/lib/wine/wine; export WINEARCH=win32; else WINE=/usr/lib/wine/wine64; export WINEARCH=win64; fi
+PREFIX_VERSION=2
+if [ "$(cat "$WINEPREFIX/.sk-ready" 2>/dev/null)" != "$PREFIX_VERSION" ]; then
+  say "preparing the Wine prefix $WINEPREFIX"
+  [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1 || true
+  reg() { "$WINE" reg add "$@" /f >/dev/null 2>&1; }
+  reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+  reg 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default
+  reg 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024
+  for f in "Microsoft YaHei UI" "Microsoft YaHei" "SimSun" "宋体" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma"; do
+    reg 'HKCU\Software\Wine\Fonts\Replacements' /v "$f" /t REG_SZ /d "WenQuanYi Micro Hei"
+  done
+  echo $PREFIX_VERSION >"$WINEPREFIX/.sk-ready"
 fi
 say "ready (cache $CACHE, tests run the $TEST_ARCH build)"

@@ -1,2 +1,75 @@
+// Process start: long-lived objects, program-wide values, single instance, main window, message loop.
 #include <windows.h>
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <commctrl.h>
+
+#include <filesystem>
+
+#include "app/main_window_win.h"
+#include "app/program_values.h"
+#include "app/shell_texts.h"
+#include "input/enhanced_win.h"
+#include "support/dynapi_win.h"
+#include "support/handle_win.h"
+#include "support/wide_win.h"
+
+namespace {
+
+// Fixed and unique to the program: a second copy finds it and leaves.
+constexpr wchar_t kInstanceEvent[] = L"SlateKeeper.SingleInstance.5F2C8A61";
+
+std::filesystem::path module_dir() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n < buf.size()) {
+      buf.resize(n);
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  return std::filesystem::path(buf).parent_path();
+}
+
+std::filesystem::path temp_dir() {
+  wchar_t buf[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+  std::filesystem::path p(std::wstring(buf, n));
+  return p.has_filename() ? p : p.parent_path();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // 1. Long-lived objects (the tray icon and hook objects join them with their parts).
+  sk::EnhancedInput enhanced;
+  sk::TextStyle text_style;
+  (void)text_style;
+  // 2. Program-wide values.
+  sk::ProgramValues values = sk::make_program_values(module_dir(), temp_dir());
+  // 3. Preparing the enhanced component arrives with the component itself.
+  // 4. Single instance: the running copy is neither raised nor focused.
+  if (sk::KernelHandle existing{OpenEventW(EVENT_ALL_ACCESS, FALSE, kInstanceEvent)}) {
+    MessageBoxW(nullptr, sk::widen(sk::texts::kSecondInstanceText).c_str(),
+                sk::widen(sk::texts::kSecondInstanceTitle).c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
+    return 0;
+  }
+  sk::KernelHandle instance{CreateEventW(nullptr, FALSE, FALSE, kInstanceEvent)};
+  // 5.-6. Notices and the update check arrive with the online services: no notice file yet.
+  values.notice_sync = 0;
+
+  sk::dynapi::opt_out_of_timer_throttling();
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  // 7. Main window and message loop, until Exit program.
+  sk::MainWindow main_window(values, enhanced);
+  if (!main_window.create()) return 1;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageW(main_window.hwnd(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,310 @@
+#include "app/main_window_win.h"
+
+#include <commctrl.h>
+
+#include "app/controls.h"
+#include "app/os_info.h"
+#include "app/pages_win.h"
+#include "app/shell_texts.h"
+#include "input/keys.h"
+#include "support/wide_win.h"
+
+namespace sk {
+namespace {
+
+constexpr const char* kPageTitles[MainWindow::kPageCount] = {
+    "挂机", "进程", "预留", "设置", "连点", "连按", "编程", "帮助", "应用", "定时"};
+
+// Side-bar button -> page it shows.
+constexpr std::pair<int, int> kSideButtons[] = {
+    {IDC_BTN_DO_GUAJI, 0}, {IDC_BTN_DO_SKP, 1},  {IDC_BTN_DO_RESERVE, 2}, {IDC_BTN_DO_SET, 3},
+    {IDC_BTN_DO_LIANDIAN, 4}, {IDC_BTN_DO_LIANAN, 5}, {IDC_BTN_DO_CODE, 6}, {IDC_BTN_HELP, 7},
+    {IDC_BTN_DO_STORE, 8}, {IDC_BTN_DO_PLAN, 9}};
+
+int page_of_side_button(int id) {
+  for (auto [button, page] : kSideButtons)
+    if (button == id) return page;
+  return -1;
+}
+
+void set_column_title(HWND list, int column, std::string_view title) {
+  std::wstring w = widen(title);
+  LVCOLUMNW c{};
+  c.mask = LVCF_TEXT;
+  c.pszText = w.data();
+  SendMessageW(list, LVM_SETCOLUMNW, column, reinterpret_cast<LPARAM>(&c));
+}
+
+BOOL CALLBACK collect_control(HWND child, LPARAM lp) {
+  int id = GetDlgCtrlID(child);
+  if (id > 0) reinterpret_cast<std::unordered_map<int, HWND>*>(lp)->emplace(id, child);
+  return TRUE;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ProgramValues& values, EnhancedInput& enhanced)
+    : values_(values), enhanced_(enhanced), settings_(values.settings_path) {}
+
+MainWindow::~MainWindow() {
+  if (side_font_) DeleteObject(side_font_);
+}
+
+bool MainWindow::create() {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = DefDlgProcW;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(IDI_APP));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  std::wstring cls = widen(kMainWindowClass);
+  wc.lpszClassName = cls.c_str();
+  if (!RegisterClassExW(&wc)) return false;
+  hwnd_ = CreateDialogParamW(wc.hInstance, MAKEINTRESOURCEW(IDD_MAIN), nullptr,
+                             &MainWindow::dialog_proc, reinterpret_cast<LPARAM>(this));
+  if (!hwnd_) return false;
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  return true;
+}
+
+HWND MainWindow::control(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void MainWindow::set_text(int id, std::string_view utf8) {
+  SetWindowTextW(control(id), widen(utf8).c_str());
+}
+
+INT_PTR CALLBACK MainWindow::dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, lp);
+    auto* self = reinterpret_cast<MainWindow*>(lp);
+    self->hwnd_ = hwnd;
+    self->on_created();
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  return self ? self->on_message(msg, wp, lp) : FALSE;
+}
+
+void MainWindow::create_pages() {
+  HWND tab = GetDlgItem(hwnd_, IDC_TAB);
+  for (int i = 0; i < kPageCount; ++i) {
+    std::wstring t = widen(kPageTitles[i]);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = t.data();
+    SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  for (int i = 0; i < kPageCount; ++i) {
+    pages_[static_cast<size_t>(i)] = make_page(i, *this);
+    pages_[static_cast<size_t>(i)]->create(hwnd_);
+  }
+  // One lookup for every named control, wherever it lives.
+  EnumChildWindows(hwnd_, &collect_control, reinterpret_cast<LPARAM>(&controls_));
+  layout_pages();
+}
+
+void MainWindow::layout_pages() {
+  HWND tab = GetDlgItem(hwnd_, IDC_TAB);
+  RECT r;
+  GetWindowRect(tab, &r);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+  TabCtrl_AdjustRect(tab, FALSE, &r);
+  for (auto& p : pages_)
+    SetWindowPos(p->hwnd(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE);
+}
+
+void MainWindow::show_page(int index) {
+  if (index < 0 || index >= kPageCount) return;
+  current_page_ = index;
+  TabCtrl_SetCurSel(GetDlgItem(hwnd_, IDC_TAB), index);
+  for (int i = 0; i < kPageCount; ++i)
+    ShowWindow(pages_[static_cast<size_t>(i)]->hwnd(), i == index ? SW_SHOW : SW_HIDE);
+  for (auto [button, page] : kSideButtons) InvalidateRect(GetDlgItem(hwnd_, button), nullptr, FALSE);
+}
+
+void MainWindow::on_created() {
+  initializing_ = true;
+  create_pages();
+  log_ = std::make_unique<EditStatusLog>(GetDlgItem(hwnd_, IDC_DEBUG), ui_);
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  lf.lfWeight = FW_BOLD;
+  side_font_ = CreateFontIndirectW(&lf);
+
+  // 1. Caption.
+  SetWindowTextW(hwnd_, widen(kTitle).c_str());
+  // 2.-5. Transparent controls, control positions, background and tray icon come with the window
+  // presentation work.
+  // 6. Process guard fields.
+  set_text(IDC_GUARD_NAME, settings_.text(settings::Key::GuardProcess));
+  CheckDlgButton(pages_[1]->hwnd(), IDC_GUARD_ON,
+                 settings_.on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
+  // 7. Hotkey names (registration arrives with the hotkey registry).
+  hangup_key_name_ = keys::name_of(settings_.number(settings::Key::Gkey));
+  click_key_name_ = keys::name_of(settings_.number(settings::Key::Jkey));
+  press_key_name_ = keys::name_of(settings_.number(settings::Key::Lkey));
+  // 8. Runner settings: input types and the extension-centre view.
+  set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
+  set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
+  show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::PluginView));
+  // 9. First log lines.
+  log_->append(texts::startup_title_line());
+  log_->append(texts::startup_sync_line(values_.notice_sync));
+  // 10. Page set-up.
+  for (auto [id, caption] : {std::pair{IDC_MODE_GENERIC, texts::kModeGeneric},
+                             std::pair{IDC_MODE_PROGRAM, texts::kModeProgram}}) {
+    EnableWindow(control(id), TRUE);
+    set_text(id, caption);
+  }
+  set_text(IDC_CLICK_TITLE, texts::click_title(click_key_name_));
+  set_text(IDC_PRESS_TITLE, texts::press_title(press_key_name_));
+  ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
+  ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
+  if (settings_.on(settings::Key::Tt)) CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
+  CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
+                 settings_.on(settings::Key::Xnkjj) ? BST_CHECKED : BST_UNCHECKED);
+  // 11. Enhanced input component.
+  if (!enhanced_.load(values_.temp_dir).empty()) {
+    log_->append(texts::kModuleLoaded);
+  } else {
+    set_text(IDC_WARNING, texts::kWarningLabel);
+    ShowWindow(control(IDC_WARNING), SW_SHOW);
+    log_->append(texts::kModuleFailed);
+  }
+  // 12. Virtual desktops arrive with their library.
+  // 13. Operating system.
+  log_->append(describe_os(gather_os_inputs()) + "\r\n");
+  // 14.
+  set_text(IDC_PRINT_VER, kTitle);
+  // 15. Script list arrives with the script library. 16. Notice blink arrives with the notices.
+  // 17. Playback order.
+  SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
+  // 18. Plans arrive with the scheduler.
+  show_page(0);
+  initializing_ = false;
+}
+
+INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND: {
+      int id = LOWORD(wp);
+      if (HIWORD(wp) != BN_CLICKED) return FALSE;
+      if (int page = page_of_side_button(id); page >= 0) {
+        show_page(page);
+        return TRUE;
+      }
+      switch (id) {
+        case IDC_BTN_TOPMOST: set_topmost(!topmost_); return TRUE;
+        case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
+        case IDC_BTN_EXIT: DestroyWindow(hwnd_); return TRUE;
+        case IDCANCEL: return TRUE;  // Esc must not close the main window
+        default: return FALSE;
+      }
+    }
+    case WM_NOTIFY: {
+      auto* n = reinterpret_cast<NMHDR*>(lp);
+      if (n->idFrom == IDC_TAB && n->code == TCN_SELCHANGE) {
+        show_page(TabCtrl_GetCurSel(n->hwndFrom));
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DRAWITEM:
+      draw_side_button(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd_);
+      return TRUE;
+    case WM_DESTROY:
+      exit_program();
+      return TRUE;
+    case WM_DPICHANGED: {
+      auto* r = reinterpret_cast<RECT*>(lp);
+      SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      layout_pages();
+      return TRUE;
+    }
+    default:
+      (void)wp;
+      return FALSE;
+  }
+}
+
+void MainWindow::draw_side_button(const DRAWITEMSTRUCT& d) {
+  int page = page_of_side_button(static_cast<int>(d.CtlID));
+  bool active = page >= 0 && page == current_page_;
+  bool pressed = (d.itemState & ODS_SELECTED) != 0;
+  COLORREF fill = active ? RGB(31, 78, 121) : pressed ? RGB(96, 140, 180) : RGB(223, 233, 243);
+  COLORREF ink = active ? RGB(255, 255, 255) : RGB(31, 52, 74);
+  HBRUSH back = GetSysColorBrush(COLOR_BTNFACE);
+  FillRect(d.hDC, &d.rcItem, back);
+  HBRUSH brush = CreateSolidBrush(fill);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(31, 78, 121));
+  HGDIOBJ old_brush = SelectObject(d.hDC, brush);
+  HGDIOBJ old_pen = SelectObject(d.hDC, pen);
+  RoundRect(d.hDC, d.rcItem.left, d.rcItem.top, d.rcItem.right, d.rcItem.bottom, 8, 8);
+  SelectObject(d.hDC, old_brush);
+  SelectObject(d.hDC, old_pen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+  wchar_t text[64];
+  GetWindowTextW(d.hwndItem, text, 64);
+  HGDIOBJ old_font = SelectObject(d.hDC, page >= 0 ? side_font_ : reinterpret_cast<HFONT>(
+                                                         SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  SetBkMode(d.hDC, TRANSPARENT);
+  SetTextColor(d.hDC, ink);
+  RECT r = d.rcItem;
+  DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(d.hDC, old_font);
+  if (d.itemState & ODS_FOCUS) {
+    InflateRect(&r, -3, -3);
+    DrawFocusRect(d.hDC, &r);
+  }
+}
+
+void MainWindow::set_topmost(bool on) {
+  topmost_ = on;
+  SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+int MainWindow::message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost) {
+  if (drop_topmost) set_topmost(false);
+  return MessageBoxW(hwnd_, widen(text).c_str(), widen(title).c_str(), flags | MB_TASKMODAL);
+}
+
+void MainWindow::stop_all() {
+  ui_.call([this] {
+    // 1.-2. Guard and plan timers.
+    KillTimer(hwnd_, IDT_GUARD);
+    KillTimer(hwnd_, IDT_PLAN);
+    // 3.-4. Playback mark and button.
+    CheckDlgButton(pages_[0]->hwnd(), IDC_ONLINE, BST_UNCHECKED);
+    set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(hangup_key_name_));
+    // 5.-7. Running pictures, the stop sound and the playback threads arrive with playback.
+    // 8. Action list column back to its idle title.
+    set_column_title(control(IDC_ACTION_LIST), 1, texts::kColumnNote);
+    // 9.
+    log_->replace(texts::kStopAllLine);
+  });
+}
+
+void MainWindow::exit_program() {
+  if (exiting_) return;
+  exiting_ = true;
+  stop_all();
+  // Tray icon removal, the extension worker and the virtual desktops arrive with their parts.
+  PostQuitMessage(0);
+}
+
+}  // namespace sk

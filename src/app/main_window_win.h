@@ -1,0 +1,70 @@
+#pragma once
+// The main window: a dialog of class "Raduvoruza_RavAvu_rure" holding the side bar, the tab control
+// `选择夹1` with its ten pages, and the status log `debug`.
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "app/program_values.h"
+#include "app/settings.h"
+#include "app/status_log_win.h"
+#include "input/enhanced_win.h"
+#include "support/ui_call_win.h"
+
+namespace sk {
+
+class Page;
+
+class MainWindow {
+ public:
+  static constexpr int kPageCount = 10;
+
+  MainWindow(ProgramValues& values, EnhancedInput& enhanced);
+  ~MainWindow();
+
+  bool create();  // loads the template; runs the creation sequence
+  HWND hwnd() const { return hwnd_; }
+  HWND control(int id) const;  // any named control of the window or its pages
+  const ProgramValues& values() const { return values_; }
+  const settings::Store& settings() const { return settings_; }
+  StatusLog& log() { return *log_; }
+  const UiDispatcher& ui() const { return ui_; }
+  bool initializing() const { return initializing_; }
+
+  void show_page(int index);
+  void stop_all();
+  void exit_program();
+  void set_topmost(bool on);
+  // A message box owned by the main window; always-on-top is switched off first where asked.
+  int message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost = false);
+
+ private:
+  static INT_PTR CALLBACK dialog_proc(HWND, UINT, WPARAM, LPARAM);
+  INT_PTR on_message(UINT msg, WPARAM wp, LPARAM lp);
+  void on_created();
+  void create_pages();
+  void layout_pages();
+  void draw_side_button(const DRAWITEMSTRUCT& d);
+  void set_text(int id, std::string_view utf8);
+
+  ProgramValues& values_;
+  EnhancedInput& enhanced_;
+  settings::Store settings_;
+  UiDispatcher ui_;
+  HWND hwnd_ = nullptr;
+  std::unique_ptr<EditStatusLog> log_;
+  std::array<std::unique_ptr<Page>, kPageCount> pages_;
+  std::unordered_map<int, HWND> controls_;
+  int current_page_ = 0;
+  bool initializing_ = true;
+  bool exiting_ = false;
+  bool topmost_ = false;
+  std::string hangup_key_name_, click_key_name_, press_key_name_;
+  HFONT side_font_ = nullptr;
+};
+
+}  // namespace sk

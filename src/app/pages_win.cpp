@@ -1,0 +1,172 @@
+#include "app/pages_win.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "app/controls.h"
+#include "app/main_window_win.h"
+#include "app/shell_texts.h"
+#include "support/wide_win.h"
+
+namespace sk {
+
+HWND Page::create(HWND parent) {
+  hwnd_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id_), parent,
+                             &Page::proc, reinterpret_cast<LPARAM>(this));
+  return hwnd_;
+}
+
+INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, lp);
+    auto* self = reinterpret_cast<Page*>(lp);
+    self->hwnd_ = hwnd;
+    EnableThemeDialogTexture(hwnd, ETDT_ENABLETAB);
+    self->on_init();
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<Page*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (self && msg == WM_COMMAND)
+    return self->on_command(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
+  return FALSE;
+}
+
+namespace {
+
+void add_columns(HWND list, std::initializer_list<std::pair<const char*, int>> columns) {
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  int i = 0;
+  for (const auto& [title, width] : columns) {
+    std::wstring w = widen(title);
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = w.data();
+    c.cx = width;
+    SendMessageW(list, LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&c));
+  }
+}
+
+bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+std::string edit_text(HWND page, int id) {
+  HWND h = GetDlgItem(page, id);
+  int n = GetWindowTextLengthW(h);
+  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+  GetWindowTextW(h, w.data(), n + 1);
+  w.resize(static_cast<size_t>(n));
+  return narrow(w);
+}
+
+class GuajiPage final : public Page {
+ public:
+  explicit GuajiPage(MainWindow& s) : Page(s, IDD_PAGE_GUAJI) {}
+
+ protected:
+  bool on_command(int id, int code) override {
+    if (code != BN_CLICKED) return false;
+    // Choosing a mode shows where it is set up.
+    if (id == IDC_MODE_GENERIC) shell_.show_page(0);
+    else if (id == IDC_MODE_PROGRAM) shell_.show_page(6);
+    else return false;
+    return true;
+  }
+};
+
+class SettingsPage final : public Page {
+ public:
+  explicit SettingsPage(MainWindow& s) : Page(s, IDD_PAGE_SETTINGS) {}
+
+ protected:
+  bool on_command(int id, int code) override {
+    const auto& st = shell_.settings();
+    if (code == EN_CHANGE && (id == IDC_MOUSE_TYPE || id == IDC_KEYBOARD_TYPE)) {
+      // Written on every change; the creation sequence filling the boxes is not a change.
+      if (!shell_.initializing())
+        st.write(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType,
+                 edit_text(hwnd(), id));
+      return true;
+    }
+    if (code == BN_CLICKED && (id == IDC_NO_WELCOME || id == IDC_NO_DESKTOP_KEYS)) {
+      st.write(id == IDC_NO_WELCOME ? settings::Key::Tt : settings::Key::Xnkjj,
+               checked(hwnd(), id) ? "1" : "0");
+      shell_.message(texts::kSavedNextStart, texts::kRemindTitle, MB_ICONINFORMATION);
+      return true;
+    }
+    if (code == STN_CLICKED && (id == IDC_TYPE_HELP_MOUSE || id == IDC_TYPE_HELP_KEYBOARD)) {
+      shell_.message(texts::kTypeHelp, texts::kTypeHelpTitle, MB_ICONINFORMATION);
+      return true;
+    }
+    return false;
+  }
+};
+
+class ProgramPage final : public Page {
+ public:
+  explicit ProgramPage(MainWindow& s) : Page(s, IDD_PAGE_PROGRAM) {}
+
+ protected:
+  void on_init() override {
+    add_columns(GetDlgItem(hwnd(), IDC_ACTION_LIST),
+                {{"编程动作代码", 95}, {"编程动作说明（备注）", 185}});
+    HWND order = GetDlgItem(hwnd(), IDC_ORDER);
+    for (const char* item : {"正序循环", "反序循环", "正反循环", "正反循环(反向逆击)"})
+      SendMessageW(order, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+  }
+};
+
+class AppsPage final : public Page {
+ public:
+  explicit AppsPage(MainWindow& s) : Page(s, IDD_PAGE_APPS) {}
+
+  // Shows one of the two extension lists.
+  static void show_view(HWND page, bool local) {
+    CheckRadioButton(page, IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO,
+                     local ? IDC_EXT_LOCAL_RADIO : IDC_EXT_SHARED_RADIO);
+    ShowWindow(GetDlgItem(page, IDC_EXT_SHARED_LIST), local ? SW_HIDE : SW_SHOW);
+    ShowWindow(GetDlgItem(page, IDC_EXT_LOCAL_LIST), local ? SW_SHOW : SW_HIDE);
+  }
+
+ protected:
+  void on_init() override {
+    add_columns(GetDlgItem(hwnd(), IDC_EXT_SHARED_LIST),
+                {{"编号", 40}, {"类型", 50}, {"扩展（网络共享）", 160}, {"下载地址", 160},
+                 {"打开方式(可选项)", 110}});
+    add_columns(GetDlgItem(hwnd(), IDC_EXT_LOCAL_LIST), {{"编号", 50}, {"本地扩展程序", 400}});
+  }
+  bool on_command(int id, int code) override {
+    if (code != BN_CLICKED || (id != IDC_EXT_SHARED_RADIO && id != IDC_EXT_LOCAL_RADIO)) return false;
+    bool local = id == IDC_EXT_LOCAL_RADIO;
+    show_view(hwnd(), local);
+    shell_.settings().write(settings::Key::PluginView, local ? "local" : "share");
+    return true;
+  }
+};
+
+class PlainPage final : public Page {
+ public:
+  PlainPage(MainWindow& s, int template_id) : Page(s, template_id) {}
+};
+
+}  // namespace
+
+void show_extension_view(HWND apps_page, bool local) { AppsPage::show_view(apps_page, local); }
+
+std::unique_ptr<Page> make_page(int index, MainWindow& shell) {
+  switch (index) {
+    case 0: return std::make_unique<GuajiPage>(shell);
+    case 1: return std::make_unique<PlainPage>(shell, IDD_PAGE_PROCESS);
+    case 2: return std::make_unique<PlainPage>(shell, IDD_PAGE_RESERVED);
+    case 3: return std::make_unique<SettingsPage>(shell);
+    case 4: return std::make_unique<PlainPage>(shell, IDD_PAGE_CLICK);
+    case 5: return std::make_unique<PlainPage>(shell, IDD_PAGE_KEYPRESS);
+    case 6: return std::make_unique<ProgramPage>(shell);
+    case 7: return std::make_unique<PlainPage>(shell, IDD_PAGE_HELP);
+    case 8: return std::make_unique<AppsPage>(shell);
+    default: return std::make_unique<PlainPage>(shell, IDD_PAGE_PLAN);
+  }
+}
+
+}  // namespace sk

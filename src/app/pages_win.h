@@ -1,0 +1,34 @@
+#pragma once
+// The ten pages of `选择夹1`: each a child dialog template with one class handling its controls.
+#include <windows.h>
+
+#include <memory>
+
+namespace sk {
+
+class MainWindow;
+
+class Page {
+ public:
+  Page(MainWindow& shell, int template_id) : shell_(shell), template_id_(template_id) {}
+  virtual ~Page() = default;
+  HWND create(HWND parent);
+  HWND hwnd() const { return hwnd_; }
+
+ protected:
+  virtual void on_init() {}
+  virtual bool on_command(int /*id*/, int /*code*/) { return false; }
+  MainWindow& shell_;
+
+ private:
+  static INT_PTR CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
+  int template_id_;
+  HWND hwnd_ = nullptr;
+};
+
+std::unique_ptr<Page> make_page(int index, MainWindow& shell);
+
+// Checks the radio button of the chosen extension list and shows that list only.
+void show_extension_view(HWND apps_page, bool local);
+
+}  // namespace sk

@@ -1,0 +1,25 @@
+#include "app/shell_texts.h"
+
+#include "app/program_values.h"
+
+namespace sk::texts {
+
+std::string startup_title_line() { return std::string("\r\n") + kTitle + " "; }
+
+std::string startup_sync_line(int notice_sync) {
+  return notice_sync ? "同步 1\r\n" : "同步 0\r\n";
+}
+
+std::string guaji_caption(std::string_view hotkey_name) {
+  return "开始（" + std::string(hotkey_name) + "）";
+}
+
+std::string click_title(std::string_view hotkey_name) {
+  return "霜岭连点（" + std::string(hotkey_name) + "）";
+}
+
+std::string press_title(std::string_view hotkey_name) {
+  return "霜岭连按（Alt+" + std::string(hotkey_name) + "）";
+}
+
+}  // namespace sk::texts

@@ -1,0 +1,32 @@
+#include "support/dynapi_win.h"
+
+namespace sk::dynapi {
+namespace {
+
+template <class F>
+F load(const wchar_t* dll, const char* name) {
+  HMODULE m = GetModuleHandleW(dll);
+  if (!m) m = LoadLibraryW(dll);
+  return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
+}
+
+// Mirrors PROCESS_POWER_THROTTLING_STATE, which older SDK headers lack.
+struct PowerThrottlingState {
+  ULONG version;
+  ULONG control_mask;
+  ULONG state_mask;
+};
+constexpr int kProcessPowerThrottling = 4;
+constexpr ULONG kIgnoreTimerResolution = 0x4;
+
+}  // namespace
+
+void opt_out_of_timer_throttling() {
+  using Fn = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+  auto set_info = load<Fn>(L"kernel32.dll", "SetProcessInformation");
+  if (!set_info) return;
+  PowerThrottlingState s{1, kIgnoreTimerResolution, 0};
+  set_info(GetCurrentProcess(), kProcessPowerThrottling, &s, sizeof s);
+}
+
+}  // namespace sk::dynapi
