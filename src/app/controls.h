@@ -59,6 +59,9 @@
 #define IDC_CUSTOM_BG           1406 // 编辑框_自定义背景
 #define IDC_CLICK_HOTKEY_HINT   1407 // 霜岭连点快捷键提示
 #define IDC_PRESS_HOTKEY_HINT   1408 // 霜岭连按快捷键提示
+#define IDC_HANGUP_HOTKEY_LIST  1409 // 组合框1
+#define IDC_CLICK_HOTKEY_LIST   1410 // 组合框2
+#define IDC_PRESS_HOTKEY_LIST   1411 // 组合框3
 
 // Page 4 "连点"
 #define IDC_CLICK_TITLE         1500 // 标签6
@@ -75,6 +78,11 @@
 #define IDC_EXT_LOCAL_RADIO     1901 // 单选框_已下载扩展
 #define IDC_EXT_SHARED_LIST     1902 // 超级列表框_共享插件
 #define IDC_EXT_LOCAL_LIST      1903 // 超级列表框_已下载扩展
+
+// Hotkey identifiers of the shell's three runners
+#define HOTKEY_HANGUP           1
+#define HOTKEY_CLICK            2
+#define HOTKEY_PRESS            3
 
 // Timers of the main window
 #define IDT_GUARD               5000 // 时钟拦截器

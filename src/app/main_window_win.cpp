@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/controls.h"
+#include "app/hotkeys_win.h"
 #include "app/os_info.h"
 #include "app/pages_win.h"
 #include "app/shell_texts.h"
@@ -148,10 +149,8 @@ void MainWindow::on_created() {
   set_text(IDC_GUARD_NAME, settings_.text(settings::Key::GuardProcess));
   CheckDlgButton(pages_[1]->hwnd(), IDC_GUARD_ON,
                  settings_.on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
-  // 7. Hotkey names (registration arrives with the hotkey registry).
-  hangup_key_name_ = keys::name_of(settings_.number(settings::Key::Gkey));
-  click_key_name_ = keys::name_of(settings_.number(settings::Key::Jkey));
-  press_key_name_ = keys::name_of(settings_.number(settings::Key::Lkey));
+  // 7. Hotkeys.
+  register_hotkeys();
   // 8. Runner settings: input types and the extension-centre view.
   set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
   set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
@@ -165,8 +164,9 @@ void MainWindow::on_created() {
     EnableWindow(control(id), TRUE);
     set_text(id, caption);
   }
-  set_text(IDC_CLICK_TITLE, texts::click_title(click_key_name_));
-  set_text(IDC_PRESS_TITLE, texts::press_title(press_key_name_));
+  // The page captions name the keys whatever the registration gave.
+  set_text(IDC_CLICK_TITLE, texts::click_title(keys::name_of(click_code_)));
+  set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(press_code_)));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
   if (settings_.on(settings::Key::Tt)) CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
@@ -192,6 +192,50 @@ void MainWindow::on_created() {
   show_page(0);
   initializing_ = false;
 }
+
+void MainWindow::register_hotkeys() {
+  hangup_code_ = settings_.number(settings::Key::Gkey);
+  click_code_ = settings_.number(settings::Key::Jkey);
+  press_code_ = settings_.number(settings::Key::Lkey);
+  auto handler = [this](void (MainWindow::*toggle)()) {
+    return [this, toggle](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+      (this->*toggle)();
+      return 0;
+    };
+  };
+  std::string name = keys::name_of(hangup_code_);
+  if (hotkeys::register_hotkey(hwnd_, 0, static_cast<UINT>(hangup_code_), handler(&MainWindow::toggle_hangup),
+                               HOTKEY_HANGUP)) {
+    hangup_key_name_ = name;
+    set_text(IDC_H1, name);
+    set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(name));
+  } else {
+    log_->append(texts::hotkey_failed_line("挂机", name));
+    set_text(IDC_H1, texts::kHotkeyInvalid);
+  }
+  name = keys::name_of(click_code_);
+  if (hotkeys::register_hotkey(hwnd_, 0, static_cast<UINT>(click_code_), handler(&MainWindow::toggle_click),
+                               HOTKEY_CLICK)) {
+    set_text(IDC_CLICK_HOTKEY_HINT, name);
+  } else {
+    log_->append(texts::hotkey_failed_line("连点", name));
+    set_text(IDC_CLICK_HOTKEY_HINT, texts::kHotkeyInvalid);
+  }
+  press_timer_mode_ = settings_.on(settings::Key::LiandianMode);
+  name = keys::name_of(press_code_);
+  if (hotkeys::register_hotkey(hwnd_, MOD_ALT, static_cast<UINT>(press_code_),
+                               handler(&MainWindow::toggle_press), HOTKEY_PRESS)) {
+    set_text(IDC_PRESS_HOTKEY_HINT, "Alt + " + name);
+  } else {
+    log_->append(texts::hotkey_failed_line("连按", name));
+    set_text(IDC_PRESS_HOTKEY_HINT, texts::kHotkeyInvalid);
+  }
+}
+
+// The runners' toggles: the hotkeys, the buttons and the tray menu all end here.
+void MainWindow::toggle_hangup() {}
+void MainWindow::toggle_click() {}
+void MainWindow::toggle_press() {}
 
 INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

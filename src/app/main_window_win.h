@@ -36,6 +36,9 @@ class MainWindow {
   bool initializing() const { return initializing_; }
 
   void show_page(int index);
+  // Drop-down changes of the hang-up and auto-click keys: held in memory, in force from the next start.
+  void set_hangup_code(int code) { hangup_code_ = code; }
+  void set_click_code(int code) { click_code_ = code; }
   void stop_all();
   void exit_program();
   void set_topmost(bool on);
@@ -50,6 +53,10 @@ class MainWindow {
   void layout_pages();
   void draw_side_button(const DRAWITEMSTRUCT& d);
   void set_text(int id, std::string_view utf8);
+  void register_hotkeys();
+  void toggle_hangup();
+  void toggle_click();
+  void toggle_press();
 
   ProgramValues& values_;
   EnhancedInput& enhanced_;
@@ -63,7 +70,9 @@ class MainWindow {
   bool initializing_ = true;
   bool exiting_ = false;
   bool topmost_ = false;
-  std::string hangup_key_name_, click_key_name_, press_key_name_;
+  int hangup_code_ = 0, click_code_ = 0, press_code_ = 0;
+  bool press_timer_mode_ = false;
+  std::string hangup_key_name_;  // empty when the hang-up hotkey failed to register
   HFONT side_font_ = nullptr;
 };
 

@@ -3,10 +3,13 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <array>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "app/controls.h"
+#include "app/hotkey_choices.h"
 #include "app/main_window_win.h"
 #include "app/shell_texts.h"
 #include "support/wide_win.h"
@@ -75,13 +78,46 @@ class GuajiPage final : public Page {
   }
 };
 
+template <size_t N>
+void fill_choices(HWND combo, const std::array<hotkey_choices::Choice, N>& choices) {
+  for (const auto& c : choices)
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(c.text).c_str()));
+}
+
 class SettingsPage final : public Page {
  public:
   explicit SettingsPage(MainWindow& s) : Page(s, IDD_PAGE_SETTINGS) {}
 
  protected:
+  // The lists are not set from the stored keys: the hint labels show the keys in force.
+  void on_init() override {
+    fill_choices(GetDlgItem(hwnd(), IDC_HANGUP_HOTKEY_LIST), hotkey_choices::kHangup);
+    fill_choices(GetDlgItem(hwnd(), IDC_CLICK_HOTKEY_LIST), hotkey_choices::kClick);
+    fill_choices(GetDlgItem(hwnd(), IDC_PRESS_HOTKEY_LIST), hotkey_choices::kPress);
+  }
+
   bool on_command(int id, int code) override {
     const auto& st = shell_.settings();
+    if (code == CBN_SELCHANGE && id >= IDC_HANGUP_HOTKEY_LIST && id <= IDC_PRESS_HOTKEY_LIST) {
+      auto pos = SendMessageW(GetDlgItem(hwnd(), id), CB_GETCURSEL, 0, 0);
+      if (pos < 0 || pos >= 5) return true;
+      auto i = static_cast<size_t>(pos);
+      if (id == IDC_HANGUP_HOTKEY_LIST) {
+        shell_.set_hangup_code(hotkey_choices::kHangup[i].code);
+        st.write(settings::Key::Gkey, std::to_string(hotkey_choices::kHangup[i].code));
+      } else if (id == IDC_CLICK_HOTKEY_LIST) {
+        shell_.set_click_code(hotkey_choices::kClick[i].code);
+        st.write(settings::Key::Jkey, std::to_string(hotkey_choices::kClick[i].code));
+      } else {
+        st.write(settings::Key::Lkey, std::to_string(hotkey_choices::kPress[i].code));
+        shell_.message(texts::kPressHotkeySaved, texts::kRemindTitle, MB_ICONINFORMATION);
+        return true;
+      }
+      // This one has no owner window.
+      MessageBoxW(nullptr, widen(texts::kHotkeySaved).c_str(), widen(texts::kHotkeySavedTitle).c_str(),
+                  MB_ICONINFORMATION | MB_TASKMODAL);
+      return true;
+    }
     if (code == EN_CHANGE && (id == IDC_MOUSE_TYPE || id == IDC_KEYBOARD_TYPE)) {
       // Written on every change; the creation sequence filling the boxes is not a change.
       if (!shell_.initializing())

@@ -10,6 +10,10 @@ std::string startup_sync_line(int notice_sync) {
   return notice_sync ? "同步 1\r\n" : "同步 0\r\n";
 }
 
+std::string hotkey_failed_line(std::string_view runner, std::string_view key_name) {
+  return "[霜岭]热键_" + std::string(runner) + "：" + std::string(key_name) + "注册失败，请检查软件冲突\r\n";
+}
+
 std::string guaji_caption(std::string_view hotkey_name) {
   return "开始（" + std::string(hotkey_name) + "）";
 }

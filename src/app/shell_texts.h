@@ -26,6 +26,14 @@ inline constexpr std::string_view kModeProgram = "编程模式";
 std::string startup_title_line();
 std::string startup_sync_line(int notice_sync);
 
+inline constexpr std::string_view kHotkeyInvalid = "无效";
+inline constexpr std::string_view kHotkeySaved = "您的快捷键设置已经保存完毕，下次运行软件生效！";
+inline constexpr std::string_view kHotkeySavedTitle = "霜岭软件温馨提示";
+inline constexpr std::string_view kPressHotkeySaved = "已修改霜岭连按快捷键，下次打开霜岭生效！";
+
+// "[霜岭]热键_" + runner ("挂机", "连点", "连按") + "：" + key name + "注册失败，请检查软件冲突\r\n"
+std::string hotkey_failed_line(std::string_view runner, std::string_view key_name);
+
 // "开始（" + hang-up hotkey name + "）"
 std::string guaji_caption(std::string_view hotkey_name);
 // "霜岭连点（" + name + "）" and "霜岭连按（Alt+" + name + "）"
