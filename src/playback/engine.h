@@ -1,0 +1,34 @@
+#pragma once
+// The two hang-up bodies: programming mode, which plays the action list pass after pass in one of
+// four orders, and generic mode, a fixed endless round of keys and clicks. Each is the whole body of
+// its worker thread; portable, over the host, the input backends, a clock and a waiter.
+#include "input/input.h"
+#include "playback/host.h"
+#include "playback/run.h"
+
+namespace sk::playback {
+
+struct Devices {
+  input::Operations& normal;    // mouse or keyboard type 1
+  input::Operations& enhanced;  // type 2; any other type sends nothing
+  const input::Clock& clock;
+  input::Waiter& waiter;
+};
+
+enum class Ending {
+  Stopped,       // the run was stopped, by anyone or by its own stop all at the end of its count
+  TimedTrigger,  // the count was reached under a timed-trigger plan: the run stays live, its
+                 // thread ends, the scheduler starts the next one
+};
+
+// The body of the playback thread. The mouse and keyboard types are read once, at its start. Every
+// input goes through the run's gate; every wait gets the run's token. When the repeat count is
+// reached without a plan it calls host.stop_all() and then stops the run itself, whatever the host
+// did, so the thread always ends.
+Ending play_program(ProgramHost& host, const Devices& devices, Run& run);
+
+// The body of the generic-mode thread; the types are read again in every round. Returns only when
+// the run is stopped.
+void play_generic(Host& host, const Devices& devices, Run& run);
+
+}  // namespace sk::playback
