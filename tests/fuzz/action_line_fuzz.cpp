@@ -1,0 +1,59 @@
+// fuzz-links: sk_script
+// Input: a row's text. The parser must agree with the grammar's expression run through the
+// regular-expression helper, and whatever is formatted from numbers must parse back.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "script/action_line.h"
+#include "support/regex.h"
+
+namespace {
+
+int32_t number_from(std::string_view in, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = at; i < at + 4 && i < in.size(); ++i) v = v << 8 | static_cast<uint8_t>(in[i]);
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view row(reinterpret_cast<const char*>(data), size);
+  const std::optional<sk::script::Action> action = sk::script::parse_action_line(row);
+  const int32_t delay = sk::script::row_delay(row);
+
+  if (action) {
+    FUZZ_CHECK(action->delay == delay);
+    FUZZ_CHECK(!action->a.empty() && !action->b.empty());
+    FUZZ_CHECK(row.find(action->kind + "-" + action->a + "," + action->b + ":") != std::string_view::npos);
+    FUZZ_CHECK(action->type() == sk::script::Kind::Other ||
+               sk::script::kind_code(action->type()) == action->kind);
+  }
+
+  // The expression itself. Without case, the helper's engine (PCRE2 in UTF mode) also lets "s" match
+  // U+017F, the long s; the ECMAScript case rule does not, and no GBK text holds it. Such rows are
+  // left out of the comparison.
+  if (size <= 2048 && row.find("\xC5\xBF") == std::string_view::npos) {
+    sk::regex::Search search;
+    if (search.run("(y|@y|s|j|j2)-(.+),(.+):(.+?);", row, {false, false, true})) {
+      FUZZ_CHECK(action.has_value() == (search.count() == 1));
+      if (action) {
+        FUZZ_CHECK(action->kind == search.group(1, 1));
+        FUZZ_CHECK(action->a == search.group(1, 2));
+        FUZZ_CHECK(action->b == search.group(1, 3));
+      }
+    }
+  }
+
+  // Numbers from the input, formatted as the recorder does, come back unchanged.
+  const auto kind = static_cast<sk::script::Kind>(size % 5);
+  const int32_t a = number_from(row, 0), b = number_from(row, 4), d = number_from(row, 8);
+  const std::string line = sk::script::format_action_line(kind, a, b, d);
+  const std::optional<sk::script::Action> back = sk::script::parse_action_line(line);
+  FUZZ_CHECK(back && back->type() == kind);
+  FUZZ_CHECK(sk::script::field_value(back->a) == a && sk::script::field_value(back->b) == b && back->delay == d);
+  return 0;
+}
