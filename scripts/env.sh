@@ -41,3 +41,16 @@ sk_cleanup() {
   [ -n "${SK_XVFB_PID:-}" ] && kill "$SK_XVFB_PID" 2>/dev/null
   return 0
 }
+
+# A display, a private prefix, its wineserver and its desktop, all ended by sk_cleanup on exit.
+# Wine's service processes and the desktop outlive the program that started them and inherit its
+# output: they start here, on /dev/null, or a runner reading a program's output would wait forever.
+sk_wine_session() {
+  sk_start_xvfb || return 1
+  sk_private_prefix
+  trap sk_cleanup EXIT
+  wineserver -p >/dev/null 2>&1 || true
+  "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
+  local _
+  for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
+}

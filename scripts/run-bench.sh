@@ -10,11 +10,7 @@ for b in build/native/bench/*_bench; do
   echo "=== $(basename "$b") ==="
   "$b"
 done
-sk_start_xvfb || exit 1
-sk_private_prefix
-trap sk_cleanup EXIT
-wineserver -p >/dev/null 2>&1 || true
-"$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
+sk_wine_session || exit 1
 for b in build/$SK_TEST_ARCH/bench/*_win_bench.exe; do
   [ -f "$b" ] || continue
   echo "=== $(basename "$b") ==="

@@ -9,14 +9,7 @@ failed=()
 
 need_x() {
   [ -n "${SK_XVFB_PID:-}" ] && return 0
-  sk_start_xvfb || exit 1
-  sk_private_prefix
-  trap sk_cleanup EXIT
-  wineserver -p >/dev/null 2>&1 || true
-  # Wine's service processes and the desktop outlive the program that started them and inherit its
-  # output: start them here, on /dev/null, or ctest would wait for the pipe to close.
-  "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
-  for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
+  sk_wine_session || exit 1
 }
 
 for layer in "${layers[@]}"; do

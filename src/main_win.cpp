@@ -46,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   (void)text_style;
   // 2. Program-wide values.
   sk::ProgramValues values = sk::make_program_values(module_dir(), temp_dir());
-  // 3. Preparing the enhanced component arrives with the component itself.
+  sk::prepare_enhanced_component(values.temp_dir);  // 3. A failure shows as a failed load in step 11.
   // 4. Single instance: the running copy is neither raised nor focused.
   if (sk::KernelHandle existing{OpenEventW(EVENT_ALL_ACCESS, FALSE, kInstanceEvent)}) {
     MessageBoxW(nullptr, sk::widen(sk::texts::kSecondInstanceText).c_str(),

@@ -44,6 +44,7 @@
 #define IDC_MODE_GENERIC        1102 // 模式_通用
 #define IDC_MODE_PROGRAM        1103 // 模式_挂机自定义
 #define IDC_ONLINE              1104 // 选择框_online
+#define IDC_IMGBOX              1105 // imgbox
 
 // Page 1 "进程"
 #define IDC_GUARD_NAME          1200 // 编辑框_守护进程名称
@@ -72,6 +73,10 @@
 // Page 6 "编程"
 #define IDC_ACTION_LIST         1700 // 超级列表框1
 #define IDC_ORDER               1701 // 组合框_循环类型
+#define IDC_REPEAT_COUNT        1702 // 循环次数_编辑框
+#define IDC_REPEAT_LABEL        1703 // 循环次数_标签
+#define IDC_SCRIPT_LIST         1704 // 组合框_脚本列表
+#define IDC_DELETE_SCRIPT       1705 // 按钮8
 
 // Page 8 "应用"
 #define IDC_EXT_SHARED_RADIO    1900 // 单选框_扩展中心

@@ -8,6 +8,8 @@
 #include "app/pages_win.h"
 #include "app/shell_texts.h"
 #include "input/keys.h"
+#include "script/library.h"
+#include "support/sound.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -28,13 +30,6 @@ int page_of_side_button(int id) {
   return -1;
 }
 
-void set_column_title(HWND list, int column, std::string_view title) {
-  std::wstring w = widen(title);
-  LVCOLUMNW c{};
-  c.mask = LVCF_TEXT;
-  c.pszText = w.data();
-  SendMessageW(list, LVM_SETCOLUMNW, column, reinterpret_cast<LPARAM>(&c));
-}
 
 BOOL CALLBACK collect_control(HWND child, LPARAM lp) {
   int id = GetDlgCtrlID(child);
@@ -45,7 +40,8 @@ BOOL CALLBACK collect_control(HWND child, LPARAM lp) {
 }  // namespace
 
 MainWindow::MainWindow(ProgramValues& values, EnhancedInput& enhanced)
-    : values_(values), enhanced_(enhanced), settings_(values.settings_path) {}
+    : values_(values), enhanced_(enhanced), settings_(values.settings_path),
+      hangup_(std::make_unique<HangupRunner>(*this, enhanced)) {}
 
 MainWindow::~MainWindow() {
   if (side_font_) DeleteObject(side_font_);
@@ -143,8 +139,10 @@ void MainWindow::on_created() {
 
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
-  // 2.-5. Transparent controls, control positions, background and tray icon come with the window
+  // 2.-4. Transparent controls, control positions and the background come with the window
   // presentation work.
+  // 5. Tray icon.
+  tray_.add(hwnd_, reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, GCLP_HICONSM)), kTitle);
   // 6. Process guard fields.
   set_text(IDC_GUARD_NAME, settings_.text(settings::Key::GuardProcess));
   CheckDlgButton(pages_[1]->hwnd(), IDC_GUARD_ON,
@@ -185,7 +183,12 @@ void MainWindow::on_created() {
   log_->append(describe_os(gather_os_inputs()) + "\r\n");
   // 14.
   set_text(IDC_PRINT_VER, kTitle);
-  // 15. Script list arrives with the script library. 16. Notice blink arrives with the notices.
+  // 15. Script list: the first script is selected and loaded.
+  if (list_scripts() > 0) {
+    SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, 0, 0);
+    load_script(script_items().front());
+  }
+  // 16. Notice blink arrives with the notices.
   // 17. Playback order.
   SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
   // 18. Plans arrive with the scheduler.
@@ -233,7 +236,36 @@ void MainWindow::register_hotkeys() {
 }
 
 // The runners' toggles: the hotkeys, the buttons and the tray menu all end here.
-void MainWindow::toggle_hangup() {}
+void MainWindow::toggle_hangup() {
+  // Arming the process guard arrives with the run guards.
+  HWND page = pages_[0]->hwnd();
+  if (IsDlgButtonChecked(page, IDC_ONLINE) == BST_CHECKED) {
+    stop_all();
+    return;
+  }
+  ShowWindow(control(IDC_IMGBOX), SW_SHOW);
+  CheckDlgButton(page, IDC_ONLINE, BST_CHECKED);
+  set_text(IDC_BUTTON_GUAJI, playback::texts::running_caption(hangup_key_name_));
+  set_running_picture(0);
+  // The one-minute start delay arrives with the run guards.
+  if (IsDlgButtonChecked(page, IDC_MODE_GENERIC) == BST_CHECKED) {
+    sound::play(sound::Effect::HangupStart);
+    set_running_picture(1);
+    hangup_->start_generic_run();
+  }
+  if (IsDlgButtonChecked(page, IDC_MODE_PROGRAM) != BST_CHECKED) return;
+  // Script plans arrive with the scheduler: until then programming mode plays the action list.
+  if (action_list_.count() == 0) {
+    show_page(6);
+    set_topmost(false);
+    tray_.show_balloon(playback::texts::kNoticeTitle, playback::texts::kEmptyActionList,
+                       TrayIcon::Balloon::Warning);
+    return;
+  }
+  sound::play(sound::Effect::HangupStart);
+  set_running_picture(2);
+  hangup_->start_programming_run(playback::texts::Origin::Toggle);
+}
 void MainWindow::toggle_click() {}
 void MainWindow::toggle_press() {}
 
@@ -265,6 +297,8 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
       draw_side_button(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
       return TRUE;
+    case TrayIcon::kCallbackMessage:
+      return TRUE;  // the icon's menu and clicks arrive with the window presentation work
     case WM_CLOSE:
       DestroyWindow(hwnd_);
       return TRUE;
@@ -310,10 +344,124 @@ void MainWindow::draw_side_button(const DRAWITEMSTRUCT& d) {
   RECT r = d.rcItem;
   DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   SelectObject(d.hDC, old_font);
+  if (d.CtlID == IDC_BTN_DO_GUAJI && running_picture_ >= 0 &&
+      IsDlgButtonChecked(pages_[0]->hwnd(), IDC_ONLINE) == BST_CHECKED) {
+    // The running picture: a green light at the button's left.
+    HBRUSH g = CreateSolidBrush(RGB(76, 175, 80));
+    HGDIOBJ ob = SelectObject(d.hDC, g);
+    int cy = (d.rcItem.top + d.rcItem.bottom) / 2;
+    Ellipse(d.hDC, d.rcItem.left + 6, cy - 4, d.rcItem.left + 14, cy + 4);
+    SelectObject(d.hDC, ob);
+    DeleteObject(g);
+  }
   if (d.itemState & ODS_FOCUS) {
     InflateRect(&r, -3, -3);
     DrawFocusRect(d.hDC, &r);
   }
+}
+
+std::string MainWindow::control_text(int id) const {
+  HWND h = control(id);
+  int n = GetWindowTextLengthW(h);
+  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+  GetWindowTextW(h, w.data(), n + 1);
+  w.resize(static_cast<size_t>(n));
+  return narrow(w);
+}
+
+void MainWindow::set_running_picture(int picture) {
+  // -1: idle and hidden (stop all); 0: running, no mode picture yet.
+  running_picture_ = picture;
+  if (picture < 0) ShowWindow(control(IDC_IMGBOX), SW_HIDE);
+  InvalidateRect(control(IDC_IMGBOX), nullptr, TRUE);
+  InvalidateRect(control(IDC_BTN_DO_GUAJI), nullptr, FALSE);
+}
+
+void MainWindow::draw_imgbox(const DRAWITEMSTRUCT& d) {
+  RECT r = d.rcItem;
+  FillRect(d.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (running_picture_ < 0) return;
+  const COLORREF accent = running_picture_ == 1 ? RGB(46, 125, 50) : RGB(31, 78, 121);
+  HBRUSH brush = CreateSolidBrush(accent);
+  HGDIOBJ old = SelectObject(d.hDC, brush);
+  HGDIOBJ old_pen = SelectObject(d.hDC, GetStockObject(NULL_PEN));
+  int cx = (r.left + r.right) / 2, cy = r.top + (r.bottom - r.top) * 2 / 5;
+  int rad = std::min(r.right - r.left, r.bottom - r.top) / 4;
+  Ellipse(d.hDC, cx - rad, cy - rad, cx + rad, cy + rad);
+  SelectObject(d.hDC, GetStockObject(WHITE_BRUSH));
+  // A play triangle inside the disc.
+  POINT tri[3] = {{cx - rad / 3, cy - rad / 2}, {cx - rad / 3, cy + rad / 2}, {cx + rad / 2, cy}};
+  Polygon(d.hDC, tri, 3);
+  SelectObject(d.hDC, old_pen);
+  SelectObject(d.hDC, old);
+  DeleteObject(brush);
+  const wchar_t* label = running_picture_ == 1 ? L"挂机中 · 通用模式" : running_picture_ == 2 ? L"挂机中 · 编程模式" : L"挂机中";
+  RECT t = r;
+  t.top = cy + rad + 4;
+  SetBkMode(d.hDC, TRANSPARENT);
+  SetTextColor(d.hDC, accent);
+  DrawTextW(d.hDC, label, -1, &t, DT_CENTER | DT_TOP | DT_SINGLELINE);
+}
+
+std::vector<std::string> MainWindow::script_items() const {
+  HWND combo = control(IDC_SCRIPT_LIST);
+  std::vector<std::string> items;
+  auto n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    auto len = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+    std::wstring w(static_cast<size_t>(std::max<LRESULT>(len, 0)) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(w.data()));
+    w.resize(static_cast<size_t>(std::max<LRESULT>(len, 0)));
+    items.push_back(narrow(w));
+  }
+  return items;
+}
+
+int MainWindow::list_scripts() {
+  HWND combo = control(IDC_SCRIPT_LIST);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  auto names = script::list_scripts(values_.program_dir, [] {
+    // A long listing keeps the window alive.
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  });
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(names[i]).c_str()));
+    SendMessageW(combo, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
+  }
+  return static_cast<int>(names.size());
+}
+
+void MainWindow::load_script(std::string_view name) {
+  script::LoadedScript s = script::load_script(values_.program_dir, name);
+  if (s.found) set_text(IDC_REPEAT_COUNT, s.repeat_count);
+  action_list_.set_rows(std::move(s.rows));
+}
+
+void MainWindow::delete_current_script() {
+  HWND combo = control(IDC_SCRIPT_LIST);
+  auto sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (sel < 0) {
+    action_list_.clear();
+    return;
+  }
+  std::string name = script_items()[static_cast<size_t>(sel)];
+  std::error_code ec;
+  bool ok = std::filesystem::remove(script::script_path(values_.program_dir, name), ec) && !ec;
+  message(script::delete_message(name, ok), script::kDeleteTitle, ok ? MB_ICONINFORMATION : MB_ICONWARNING);
+  if (ok) {
+    action_list_.clear();
+    list_scripts();
+  }
+}
+
+int MainWindow::select_script_by_name(std::string_view name) {
+  int i = script::select_by_name(script_items(), name);
+  SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  return i;
 }
 
 void MainWindow::set_topmost(bool on) {
@@ -335,9 +483,14 @@ void MainWindow::stop_all() {
     // 3.-4. Playback mark and button.
     CheckDlgButton(pages_[0]->hwnd(), IDC_ONLINE, BST_UNCHECKED);
     set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(hangup_key_name_));
-    // 5.-7. Running pictures, the stop sound and the playback threads arrive with playback.
+    // 5. Idle pictures.
+    set_running_picture(-1);
+    // 6.
+    sound::play(sound::Effect::HangupStop);
+    // 7. Both runs end now; their threads end on their own.
+    hangup_->stop();
     // 8. Action list column back to its idle title.
-    set_column_title(control(IDC_ACTION_LIST), 1, texts::kColumnNote);
+    action_list_.set_column_title(1, texts::kColumnNote);
     // 9.
     log_->replace(texts::kStopAllLine);
   });
@@ -347,7 +500,9 @@ void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
   stop_all();
-  // Tray icon removal, the extension worker and the virtual desktops arrive with their parts.
+  tray_.remove();
+  // The extension worker and the virtual desktops arrive with their parts.
+  hangup_->finish();
   PostQuitMessage(0);
 }
 

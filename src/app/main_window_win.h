@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "app/action_list_win.h"
+#include "app/playback_win.h"
 #include "app/program_values.h"
+#include "app/tray_win.h"
 #include "app/settings.h"
 #include "app/status_log_win.h"
 #include "input/enhanced_win.h"
@@ -36,12 +40,24 @@ class MainWindow {
   bool initializing() const { return initializing_; }
 
   void show_page(int index);
+  ActionList& action_list() { return action_list_; }
+
+  // The script library on the programming page.
+  int list_scripts();                       // refills the drop-down, no selection; returns the count
+  void load_script(std::string_view name);  // rows and repeat count from the file
+  void delete_current_script();
+  int select_script_by_name(std::string_view name);
   // Drop-down changes of the hang-up and auto-click keys: held in memory, in force from the next start.
   void set_hangup_code(int code) { hangup_code_ = code; }
   void set_click_code(int code) { click_code_ = code; }
   void stop_all();
+  void toggle_hangup();  // the hang-up runner's toggle: button, hotkey and tray menu
   void exit_program();
   void set_topmost(bool on);
+  std::string control_text(int id) const;
+  // The imgbox picture: 0 idle, 1 generic mode, 2 programming mode.
+  void set_running_picture(int picture);
+  void draw_imgbox(const DRAWITEMSTRUCT& d);
   // A message box owned by the main window; always-on-top is switched off first where asked.
   int message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost = false);
 
@@ -54,7 +70,7 @@ class MainWindow {
   void draw_side_button(const DRAWITEMSTRUCT& d);
   void set_text(int id, std::string_view utf8);
   void register_hotkeys();
-  void toggle_hangup();
+  std::vector<std::string> script_items() const;
   void toggle_click();
   void toggle_press();
 
@@ -66,6 +82,10 @@ class MainWindow {
   std::unique_ptr<EditStatusLog> log_;
   std::array<std::unique_ptr<Page>, kPageCount> pages_;
   std::unordered_map<int, HWND> controls_;
+  ActionList action_list_;
+  TrayIcon tray_;
+  std::unique_ptr<HangupRunner> hangup_;
+  int running_picture_ = 0;
   int current_page_ = 0;
   bool initializing_ = true;
   bool exiting_ = false;

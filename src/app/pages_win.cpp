@@ -12,6 +12,7 @@
 #include "app/hotkey_choices.h"
 #include "app/main_window_win.h"
 #include "app/shell_texts.h"
+#include "playback/texts.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -34,6 +35,10 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<Page*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   if (self && msg == WM_COMMAND)
     return self->on_command(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
+  if (self && msg == WM_DRAWITEM)
+    return self->on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)) ? TRUE : FALSE;
+  if (self && msg == WM_NOTIFY)
+    return self->on_notify(reinterpret_cast<NMHDR*>(lp)) ? TRUE : FALSE;
   return FALSE;
 }
 
@@ -50,6 +55,15 @@ void add_columns(HWND list, std::initializer_list<std::pair<const char*, int>> c
     c.cx = width;
     SendMessageW(list, LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&c));
   }
+}
+
+std::string combo_text(HWND combo, int index) {
+  auto n = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+  if (n <= 0) return {};
+  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+  SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(w.data()));
+  w.resize(static_cast<size_t>(n));
+  return narrow(w);
 }
 
 bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
@@ -71,9 +85,15 @@ class GuajiPage final : public Page {
   bool on_command(int id, int code) override {
     if (code != BN_CLICKED) return false;
     // Choosing a mode shows where it is set up.
-    if (id == IDC_MODE_GENERIC) shell_.show_page(0);
+    if (id == IDC_BUTTON_GUAJI) shell_.toggle_hangup();
+    else if (id == IDC_MODE_GENERIC) shell_.show_page(0);
     else if (id == IDC_MODE_PROGRAM) shell_.show_page(6);
     else return false;
+    return true;
+  }
+  bool on_draw_item(const DRAWITEMSTRUCT& d) override {
+    if (d.CtlID != IDC_IMGBOX) return false;
+    shell_.draw_imgbox(d);
     return true;
   }
 };
@@ -147,9 +167,38 @@ class ProgramPage final : public Page {
   void on_init() override {
     add_columns(GetDlgItem(hwnd(), IDC_ACTION_LIST),
                 {{"编程动作代码", 95}, {"编程动作说明（备注）", 185}});
+    shell_.action_list().attach(GetDlgItem(hwnd(), IDC_ACTION_LIST));
+    SetDlgItemTextW(hwnd(), IDC_REPEAT_COUNT, L"0");
     HWND order = GetDlgItem(hwnd(), IDC_ORDER);
-    for (const char* item : {"正序循环", "反序循环", "正反循环", "正反循环(反向逆击)"})
+    for (std::string_view item : playback::texts::kOrderItems)
       SendMessageW(order, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+  }
+  bool on_notify(NMHDR* n) override { return shell_.action_list().on_notify(n); }
+  bool on_command(int id, int code) override {
+    if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
+      HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
+      auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
+      if (i >= 0) shell_.load_script(combo_text(list, static_cast<int>(i)));
+      return true;
+    }
+    if (id == IDC_SCRIPT_LIST && code == CBN_DROPDOWN) {
+      shell_.list_scripts();  // files added or removed outside the program show up
+      return true;
+    }
+    if (id == IDC_REPEAT_COUNT && code == EN_CHANGE) {
+      if (auto fixed = playback::texts::corrected_repeat_text(edit_text(hwnd(), id)))
+        SetDlgItemTextW(hwnd(), id, widen(*fixed).c_str());
+      return true;
+    }
+    if (id == IDC_REPEAT_LABEL && code == STN_CLICKED) {
+      shell_.message(playback::texts::kRepeatHelp, playback::texts::kNoticeTitle, MB_ICONINFORMATION);
+      return true;
+    }
+    if (id == IDC_DELETE_SCRIPT && code == BN_CLICKED) {
+      shell_.delete_current_script();
+      return true;
+    }
+    return false;
   }
 };
 

@@ -18,6 +18,8 @@ class Page {
  protected:
   virtual void on_init() {}
   virtual bool on_command(int /*id*/, int /*code*/) { return false; }
+  virtual bool on_notify(NMHDR* /*n*/) { return false; }
+  virtual bool on_draw_item(const DRAWITEMSTRUCT& /*d*/) { return false; }
   MainWindow& shell_;
 
  private:

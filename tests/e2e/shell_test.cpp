@@ -3,6 +3,7 @@
 // the pages, and the ways out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "driver.h"
@@ -12,6 +13,7 @@ using namespace e2e;
 namespace {
 
 const std::string kTitle = "霜岭挂机订阅版8.97";
+const std::string kModuleALoaded = "[霜岭]载入_模块A：成功\r\n";
 const std::string kModuleAFailed =
     "[霜岭]载入_模块A：失败（\r\n当键鼠类型设置为2驱动模式将不可用，可到官方网站下载补丁修复）\r\n\r\n";
 
@@ -37,7 +39,7 @@ TEST(Shell, StatusLogStartsWithTitleSyncModuleAndSystemLines) {
   ProgramDir dir;
   App app = App::start(dir);
   const std::string log = app.control("debug").text();
-  const std::string head = "\r\n" + kTitle + " " + "同步 0\r\n" + kModuleAFailed;
+  const std::string head = "\r\n" + kTitle + " " + "同步 0\r\n" + kModuleALoaded;
   ASSERT_EQ(log.substr(0, head.size()), head) << "whole log:\n" << log;
 
   // The virtual-desktop module reports between the module line and the system line when it writes
@@ -52,9 +54,36 @@ TEST(Shell, StatusLogStartsWithTitleSyncModuleAndSystemLines) {
   // Name and edition, the bitness, and a service pack only when there is one.
   EXPECT_TRUE(std::regex_match(system, std::regex(R"(\S.* x(86|64)( \(.{3,}\))?)"))) << "system line: " << system;
 
+  EXPECT_FALSE(app.control("警告标签").shown());
+}
+
+// The component cannot be written to the temporary directory (a directory stands at its path): the
+// failure lines and the warning label, and the program carries on.
+TEST(Shell, EnhancedComponentThatCannotBeWrittenShowsTheWarning) {
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  const std::filesystem::path component = std::filesystem::path(temp) / L"SlateInput.dll";
+  std::error_code ec;
+  std::filesystem::remove(component, ec);
+  ASSERT_TRUE(std::filesystem::create_directory(component, ec)) << ec.message();
+  struct Cleanup {
+    std::filesystem::path p;
+    ~Cleanup() {
+      std::error_code e;
+      std::filesystem::remove(p, e);
+    }
+  } cleanup{component};
+
+  ProgramDir dir;
+  App app = App::start(dir);
+  const std::string log = app.control("debug").text();
+  const std::string head = "\r\n" + kTitle + " " + "同步 0\r\n" + kModuleAFailed;
+  EXPECT_EQ(log.substr(0, head.size()), head) << "whole log:\n" << log;
   const Control warning = app.control("警告标签");
   EXPECT_TRUE(warning.shown());
   EXPECT_EQ(warning.text(), "运行出错!您需要到霜岭挂机官网下载修复补丁!");
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
 
 TEST(Shell, CaptionTitleAndTheSideBarSelectingEachPage) {

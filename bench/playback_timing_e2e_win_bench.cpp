@@ -1,0 +1,106 @@
+// Playback timing on the real exe, measured by the target program's own timestamps: per-row delay
+// error for delays of 1, 10 and 100 ms, drift over 1,000 rows, and stop latency (Home pressed -> last
+// input), for the normal and the enhanced backend. Prints figures; asserts nothing.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+std::string script(int round, int rows, int delay_ms) {
+  std::string s = "[config]\r\nshuangling=x\r\nbuild_time=2024-01-02 03:04:05\r\nround=";
+  s += std::to_string(round);
+  s += "\r\n";
+  for (int i = 1; i <= rows; ++i) {
+    s += '[';
+    s += std::to_string(i);
+    s += "]\r\ntask=j-65,0:";
+    s += std::to_string(delay_ms);
+    s += ";\r\ntask_des=\r\n";
+  }
+  return s;
+}
+
+std::vector<long long> keydowns(const std::vector<Event>& events) {
+  std::vector<long long> t;
+  for (const auto& e : only(events, {"keydown"}))
+    if (e.at("vk") == 65) t.push_back(e.t_us);
+  return t;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+struct Session {
+  Session(int type, const std::string& script_bytes) {
+    target.emplace(Target::start(dir, {RECT{100, 100, 300, 200}}));
+    dir.write("zuroro_bench.ini", script_bytes);
+    std::string ini = "[config]\r\nmouse_type=" + std::to_string(type) + "\r\nkeyboard_type=" + std::to_string(type) + "\r\n";
+    dir.write("sl.ini", ini);
+    app.emplace(App::start(dir));
+    app->control("模式_挂机自定义").click();
+    target->activate();
+  }
+  bool stopped() const { return app->control("debug").text() == "[任务]停止_挂机：全部停止\r\n"; }
+  ProgramDir dir;
+  std::optional<Target> target;
+  std::optional<App> app;
+};
+
+void delay_errors(int type, int delay_ms, int rows) {
+  Session s(type, script(1, rows, delay_ms));
+  xdo::key("Home");
+  wait_until([&] { return s.stopped(); }, std::chrono::milliseconds(rows * delay_ms * 3 + 10000));
+  auto t = keydowns(s.target->wait_events([&](const auto& ev) { return static_cast<int>(keydowns(ev).size()) >= rows; },
+                                          10000ms));
+  std::vector<double> err;
+  for (size_t i = 1; i < t.size(); ++i) err.push_back(std::abs(static_cast<double>(t[i] - t[i - 1]) / 1000.0 - delay_ms));
+  double drift = t.size() > 1 ? static_cast<double>(t.back() - t.front()) / 1000.0 - delay_ms * static_cast<double>(t.size() - 1) : 0;
+  std::printf("  delay %4d ms, %4d rows: error median %.3f ms, p99 %.3f ms, drift over the run %.3f ms\n", delay_ms,
+              static_cast<int>(t.size()), percentile(err, 0.5), percentile(err, 0.99), drift);
+}
+
+void stop_latency(int type) {
+  std::vector<double> lat;
+  for (int i = 0; i < 5; ++i) {
+    Session s(type, script(0, 4, 2));
+    xdo::key("Home");
+    s.target->wait_events([](const auto& ev) { return keydowns(ev).size() >= 50; }, 10000ms);
+    const long long before = qpc_us();
+    xdo::key("Home");
+    wait_until([&] { return s.stopped(); }, 5000ms);
+    Sleep(300);
+    long long last = 0;
+    for (const auto& e : only(s.target->events(), {"keydown", "keyup"}))
+      if (e.at("vk") == 65) last = std::max(last, e.t_us);
+    lat.push_back(std::max(0.0, static_cast<double>(last - before) / 1000.0));
+  }
+  std::printf("  stop latency (Home -> last input), 5 runs: median %.3f ms, max %.3f ms\n", percentile(lat, 0.5),
+              percentile(lat, 1.0));
+}
+
+}  // namespace
+
+int main() {
+  for (int type : {1, 2}) {
+    std::printf("%s backend:\n", type == 1 ? "normal" : "enhanced");
+    try {
+      delay_errors(type, 1, 300);
+      delay_errors(type, 10, 1000);
+      delay_errors(type, 100, 30);
+      stop_latency(type);
+    } catch (const std::exception& e) {
+      std::printf("  failed: %s\n", e.what());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+#include "app/action_list_win.h"
+
+#include "support/wide_win.h"
+
+namespace sk {
+
+void ActionList::set_rows(std::vector<script::Row> rows) {
+  rows_ = std::move(rows);
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+int ActionList::selected() const {
+  return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void ActionList::select(int row) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+void ActionList::set_column_title(int column, std::string_view title) {
+  std::wstring w = widen(title);
+  LVCOLUMNW c{};
+  c.mask = LVCF_TEXT;
+  c.pszText = w.data();
+  SendMessageW(list_, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+}
+
+bool ActionList::on_notify(NMHDR* n) {
+  if (n->hwndFrom != list_ || n->code != LVN_GETDISPINFOW) return false;
+  auto* d = reinterpret_cast<NMLVDISPINFOW*>(n);
+  if ((d->item.mask & LVIF_TEXT) && d->item.iItem >= 0 && static_cast<size_t>(d->item.iItem) < rows_.size()) {
+    const script::Row& r = rows_[static_cast<size_t>(d->item.iItem)];
+    cell_ = widen(d->item.iSubItem == 0 ? r.action : r.description);
+    lstrcpynW(d->item.pszText, cell_.c_str(), d->item.cchTextMax);
+  }
+  return true;
+}
+
+}  // namespace sk

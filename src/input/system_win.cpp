@@ -1,0 +1,143 @@
+#include "input/system_win.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "input/injected.h"
+#include "support/handle_win.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace sk::input {
+namespace {
+
+int64_t qpc_frequency() {
+  static const int64_t f = [] {
+    LARGE_INTEGER v;
+    QueryPerformanceFrequency(&v);
+    return v.QuadPart;
+  }();
+  return f;
+}
+
+// Without a high-resolution timer the system tick decides how late a timer fires; ask once for the
+// finest period (winmm is loaded by name: the library needs it only on such systems).
+void ask_for_fine_timer_period() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    HMODULE winmm = LoadLibraryW(L"winmm.dll");
+    if (!winmm) return;
+    using Fn = UINT(WINAPI*)(UINT);
+    if (auto begin = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(winmm, "timeBeginPeriod"))))
+      begin(1);
+  });
+}
+
+KernelHandle make_timer() {
+  KernelHandle t{CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS)};
+  if (t) return t;
+  ask_for_fine_timer_period();
+  return KernelHandle{CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS)};
+}
+
+// Posts a WM_QUIT taken out of the queue again when the wait ends.
+struct QuitKeeper {
+  std::optional<int> code;
+  void take(std::optional<int> c) {
+    if (c) code = c;
+  }
+  ~QuitKeeper() {
+    if (code) PostQuitMessage(*code);
+  }
+};
+
+}  // namespace
+
+int64_t qpc_now_us() {
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  const int64_t f = qpc_frequency();
+  return c.QuadPart / f * 1000000 + c.QuadPart % f * 1000000 / f;
+}
+
+std::optional<int> pump_messages() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  return std::nullopt;
+}
+
+bool PreciseWaiter::wait_until(int64_t deadline_us, std::stop_token stop) {
+  if (stop.stop_requested()) return false;
+  if (qpc_now_us() >= deadline_us) return true;
+
+  // A stop wakes the wait through an event in the wait set (handle 0 when there is one).
+  struct SetOnStop {
+    HANDLE event;
+    void operator()() const { SetEvent(event); }
+  };
+  KernelHandle stop_event;
+  std::optional<std::stop_callback<SetOnStop>> on_stop;
+  HANDLE handles[2];
+  DWORD count = 0;
+  if (stop.stop_possible()) {
+    stop_event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (stop_event) {
+      handles[count++] = stop_event.get();
+      on_stop.emplace(stop, SetOnStop{stop_event.get()});
+    }
+  }
+  KernelHandle timer = make_timer();
+  if (timer) handles[count++] = timer.get();
+
+  QuitKeeper quit;
+  for (;;) {
+    if (stop.stop_requested()) return false;
+    const int64_t left = deadline_us - qpc_now_us();
+    if (left <= 0) return true;
+    // Without a timer the wait's own time-out (whole milliseconds, rounded up) has to do.
+    DWORD timeout = static_cast<DWORD>(std::min<int64_t>((left + 999) / 1000, INFINITE - 1));
+    if (timer) {
+      LARGE_INTEGER due;
+      due.QuadPart = -left * 10;  // relative, in 100-ns units
+      if (SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) timeout = INFINITE;
+    }
+    const DWORD r = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (stop_event && r == WAIT_OBJECT_0) return false;
+    if (r == WAIT_OBJECT_0 + count) quit.take(pump_messages());
+    else if (r == WAIT_FAILED) Sleep(1);  // never spin on a broken wait set
+    // The timer fired or messages were served: the clock decides.
+  }
+}
+
+void SystemSink::mouse(unsigned flags) { mouse_event(flags, 0, 0, 0, kInjectedMarker); }
+
+void SystemSink::key(int code, bool up) {
+  keybd_event(static_cast<BYTE>(code), 0, up ? KEYEVENTF_KEYUP : 0, kInjectedMarker);
+}
+
+void SystemSink::set_cursor(int x, int y) { SetCursorPos(x, y); }
+
+Point SystemSink::cursor() {
+  POINT p{};
+  GetCursorPos(&p);
+  return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
+
+int SystemSink::double_click_ms() { return static_cast<int>(GetDoubleClickTime()); }
+
+bool SystemSink::pause_ms(int ms) {
+  PreciseWaiter waiter;
+  return waiter.wait_until(qpc_now_us() + int64_t{ms} * 1000, stop_);
+}
+
+void SystemSink::pump() {
+  if (auto quit = pump_messages()) PostQuitMessage(*quit);
+}
+
+}  // namespace sk::input

@@ -1,0 +1,429 @@
+// Input as it really arrives: the enhanced component (SlateInput.dll, loaded from a temporary
+// directory) and the normal backend's system events, seen by a window of the test, by a low-level hook
+// and by a window of another process (sk_target). Also the component's load failures.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <windowsx.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input/backends.h"
+#include "input/enhanced_win.h"
+#include "input/injected.h"
+#include "input/system_win.h"
+#include "support/handle_win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sk::input::kInjectedMarker;
+
+std::vector<std::byte> built_component() {
+  std::ifstream in(fs::path(SK_SLATE_INPUT_DLL), std::ios::binary);
+  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::byte> bytes(chars.size());
+  for (size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<std::byte>(chars[i]);
+  return bytes;
+}
+
+struct TempDir {
+  TempDir() {
+    wchar_t base[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, base);
+    path = fs::path(base) / (L"sk_input_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(counter++));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  static inline int counter = 0;
+  fs::path path;
+};
+
+bool pump_until(const std::function<bool()>& done, int timeout_ms = 2000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    sk::input::pump_messages();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+// ---- what a window of the test receives ----
+
+struct Arrived {
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+  ULONG_PTR extra;
+  unsigned scan() const { return (static_cast<unsigned long>(lp) >> 16) & 0xFF; }
+  bool extended() const { return (static_cast<unsigned long>(lp) >> 24) & 1; }
+};
+
+class InputWindow {
+ public:
+  InputWindow() {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"SkInputSendWindow";
+    RegisterClassW(&wc);
+    events().clear();
+    hwnd_ = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"input", WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth,
+                            kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(hwnd_);
+    SetActiveWindow(hwnd_);
+    SetFocus(hwnd_);
+    pump_until([] { return false; }, 100);
+  }
+  ~InputWindow() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+  bool focused() const { return GetForegroundWindow() == hwnd_ && GetFocus() == hwnd_; }
+  static std::vector<Arrived>& events() {
+    static std::vector<Arrived> e;
+    return e;
+  }
+  // Events of the given messages only, in order.
+  static std::vector<Arrived> of(std::initializer_list<UINT> msgs) {
+    std::vector<Arrived> out;
+    for (const Arrived& a : events())
+      for (UINT m : msgs)
+        if (a.msg == m) out.push_back(a);
+    return out;
+  }
+  static constexpr int kLeft = 200, kTop = 150, kWidth = 400, kHeight = 300;
+
+ private:
+  static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+      case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+      case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+        events().push_back({m, w, l, static_cast<ULONG_PTR>(GetMessageExtraInfo())});
+        return 0;
+      default:
+        return DefWindowProcW(h, m, w, l);
+    }
+  }
+  HWND hwnd_;
+};
+
+// ---- what a low-level hook sees (on a thread of its own, as hooks need) ----
+
+struct HookedKey {
+  DWORD vk, scan, flags;
+  ULONG_PTR extra;
+  bool up;
+};
+
+class KeyboardHook {
+ public:
+  KeyboardHook() {
+    std::promise<void> ready;
+    thread_ = std::jthread([this, &ready] {
+      instance_ = this;
+      sk::HookHandle hook{SetWindowsHookExW(WH_KEYBOARD_LL, proc, GetModuleHandleW(nullptr), 0)};
+      thread_id_ = GetCurrentThreadId();
+      MSG m;
+      PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before we say ready
+      ready.set_value();
+      while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    });
+    ready.get_future().wait();
+  }
+  ~KeyboardHook() { PostThreadMessageW(thread_id_, WM_QUIT, 0, 0); }
+  std::vector<HookedKey> keys() {
+    std::lock_guard lock(mutex_);
+    return keys_;
+  }
+
+ private:
+  static LRESULT CALLBACK proc(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION) {
+      const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+      std::lock_guard lock(instance_->mutex_);
+      instance_->keys_.push_back({k->vkCode, k->scanCode, k->flags, k->dwExtraInfo, wp == WM_KEYUP || wp == WM_SYSKEYUP});
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  static inline KeyboardHook* instance_ = nullptr;
+  std::mutex mutex_;
+  std::vector<HookedKey> keys_;
+  DWORD thread_id_ = 0;
+  std::jthread thread_;
+};
+
+// ---- the component ----
+
+struct Component : ::testing::Test {
+  void SetUp() override {
+    image = built_component();
+    ASSERT_GT(image.size(), 1000u) << SK_SLATE_INPUT_DLL;
+    ASSERT_TRUE(sk::write_enhanced_component(image, dir.path));
+    version = dll.load(dir.path);
+    ASSERT_FALSE(version.empty());
+  }
+  TempDir dir;
+  std::vector<std::byte> image;
+  sk::EnhancedInput dll;
+  std::string version;
+};
+
+TEST_F(Component, LoadsFromTheTemporaryDirectoryAndAnswers) {
+  EXPECT_TRUE(dll.loaded());
+  EXPECT_GE(dll.GetDmCount(), 1);
+  EXPECT_EQ(fs::file_size(dir.path / sk::kEnhancedDllName), image.size());
+}
+
+TEST_F(Component, KeysCarryVirtualKeyScanCodeExtendedFlagAndMarker) {
+  const struct {
+    int vk;
+    unsigned message_vk;  // what the window's message names (right Ctrl arrives as Ctrl)
+    unsigned scan;
+    bool extended;
+  } cases[] = {
+      {'A', 'A', 0x1E, false},       {VK_RETURN, VK_RETURN, 0x1C, false}, {VK_F5, VK_F5, 0x3F, false},
+      {VK_LEFT, VK_LEFT, 0x4B, true}, {VK_DELETE, VK_DELETE, 0x53, true}, {VK_HOME, VK_HOME, 0x47, true},
+      {VK_RCONTROL, VK_CONTROL, 0x1D, true}, {VK_LCONTROL, VK_CONTROL, 0x1D, false},
+  };
+  InputWindow window;
+  ASSERT_TRUE(window.focused());
+  KeyboardHook hook;
+  for (const auto& c : cases) {
+    InputWindow::events().clear();
+    const size_t hooked_before = hook.keys().size();
+    dll.KeyDown(c.vk);
+    dll.KeyUp(c.vk);
+    ASSERT_TRUE(pump_until([] { return InputWindow::of({WM_KEYDOWN, WM_KEYUP}).size() >= 2; })) << c.vk;
+    const auto got = InputWindow::of({WM_KEYDOWN, WM_KEYUP});
+    ASSERT_EQ(got.size(), 2u) << c.vk;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(got[i].msg, i == 0 ? static_cast<UINT>(WM_KEYDOWN) : static_cast<UINT>(WM_KEYUP)) << c.vk;
+      EXPECT_EQ(got[i].wp, c.message_vk) << c.vk;
+      EXPECT_EQ(got[i].scan(), c.scan) << c.vk;
+      EXPECT_EQ(got[i].extended(), c.extended) << c.vk;
+      EXPECT_EQ(got[i].extra, kInjectedMarker) << c.vk;
+    }
+    ASSERT_TRUE(pump_until([&] { return hook.keys().size() >= hooked_before + 2; })) << c.vk;
+    const auto hooked = hook.keys();
+    for (size_t i = hooked_before; i < hooked_before + 2; ++i) {
+      const HookedKey& k = hooked[i];
+      EXPECT_EQ(k.vk, static_cast<DWORD>(c.vk));
+      EXPECT_EQ(k.scan, c.scan) << c.vk;
+      EXPECT_EQ((k.flags & LLKHF_EXTENDED) != 0, c.extended) << c.vk;
+      EXPECT_NE(k.flags & LLKHF_INJECTED, 0u) << c.vk;
+      EXPECT_EQ(k.extra, kInjectedMarker) << c.vk;
+      EXPECT_EQ(k.up, i == hooked_before + 1) << c.vk;
+    }
+  }
+}
+
+// The enhanced backend over the loaded component: a combination and a tap as the window sees them.
+TEST_F(Component, EnhancedBackendCombinationAndTapArriveInOrder) {
+  InputWindow window;
+  ASSERT_TRUE(window.focused());
+  sk::input::EnhancedBackend backend(dll);
+  backend.combination(VK_SHIFT, 'B');
+  backend.key('C', 0);
+  ASSERT_TRUE(pump_until([] { return InputWindow::of({WM_KEYDOWN, WM_KEYUP}).size() >= 6; }));
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (const Arrived& a : InputWindow::of({WM_KEYDOWN, WM_KEYUP})) got.emplace_back(a.msg, a.wp);
+  const std::vector<std::pair<UINT, WPARAM>> want = {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'B'}, {WM_KEYUP, 'B'},
+                                                     {WM_KEYUP, VK_SHIFT},   {WM_KEYDOWN, 'C'}, {WM_KEYUP, 'C'}};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(Component, MovesLandOnTheExactPixel) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const POINT targets[] = {{vx, vy}, {vx + vw - 1, vy + vh - 1}, {vx + 1, vy + 1}, {vx + 333, vy + 517},
+                           {vx + vw / 2 + 1, vy + vh / 3}, {vx + 999, vy + 7}, {vx + vw - 2, vy + vh - 2}};
+  for (const POINT& t : targets) {
+    dll.MoveTo(t.x, t.y);
+    POINT p{};
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, t.x) << t.x << "," << t.y;
+    EXPECT_EQ(p.y, t.y) << t.x << "," << t.y;
+  }
+  dll.MoveTo(500, 400);
+  dll.MoveR(-10, 7);  // exact: no pointer acceleration
+  dll.MoveR(20, -5);
+  POINT p{};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 510);
+  EXPECT_EQ(p.y, 402);
+  dll.MoveTo(vx - 50, vy + vh + 50);  // off the desktop: held to its edge
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, vx);
+  EXPECT_EQ(p.y, vy + vh - 1);
+}
+
+// MoveR reads the pointer and moves it; from several threads at once no step may be lost.
+TEST_F(Component, CallsFromSeveralThreadsAreSerialised) {
+  dll.MoveTo(100, 100);
+  {
+    std::jthread threads[4];
+    for (auto& t : threads)
+      t = std::jthread([this] {
+        for (int i = 0; i < 50; ++i) dll.MoveR(1, 2);
+      });
+  }
+  POINT p{};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 300);
+  EXPECT_EQ(p.y, 500);
+}
+
+TEST_F(Component, ClicksArriveAtThePointerWithTheMarker) {
+  InputWindow window;
+  const int cx = InputWindow::kLeft + 40, cy = InputWindow::kTop + 30;
+  dll.MoveTo(cx, cy);
+  dll.LeftClick();
+  dll.RightDown();
+  dll.RightUp();
+  dll.MiddleClick();
+  dll.LeftDoubleClick();
+  const std::initializer_list<UINT> buttons = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                               WM_RBUTTONUP,   WM_MBUTTONDOWN, WM_MBUTTONUP};
+  ASSERT_TRUE(pump_until([&] { return InputWindow::of(buttons).size() >= 10; }));
+  std::vector<UINT> got;
+  for (const Arrived& a : InputWindow::of(buttons)) {
+    got.push_back(a.msg);
+    EXPECT_EQ(GET_X_LPARAM(a.lp), 40);
+    EXPECT_EQ(GET_Y_LPARAM(a.lp), 30);
+    EXPECT_EQ(a.extra, kInjectedMarker);
+  }
+  // The double click's second press is a double-click message: its two clicks came in time.
+  const std::vector<UINT> want = {WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_RBUTTONDOWN, WM_RBUTTONUP,     WM_MBUTTONDOWN,
+                                  WM_MBUTTONUP,   WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+  EXPECT_EQ(got, want);
+}
+
+// ---- load failures ----
+
+TEST(ComponentLoad, FailsWhenTheFileCannotBeWritten) {
+  TempDir dir;
+  const fs::path missing = dir.path / "no" / "such" / "dir";
+  const auto image = built_component();
+  EXPECT_FALSE(sk::write_enhanced_component(image, missing));
+  // The test exe carries no component, so start-up preparation fails as well, silently.
+  EXPECT_FALSE(sk::prepare_enhanced_component(dir.path));
+  sk::EnhancedInput dll;
+  EXPECT_EQ(dll.load(missing), "");
+  EXPECT_FALSE(dll.loaded());
+  EXPECT_EQ(dll.GetDmCount(), 0);
+  dll.KeyPress('A');  // without a component every call does nothing
+  dll.MoveR(5, 5);
+}
+
+TEST(ComponentLoad, AFileOfTheSameSizeIsKeptEvenWhenItIsNoComponent) {
+  TempDir dir;
+  const auto image = built_component();
+  {
+    std::ofstream junk(dir.path / sk::kEnhancedDllName, std::ios::binary);
+    junk << std::string(image.size(), 'x');
+  }
+  EXPECT_TRUE(sk::write_enhanced_component(image, dir.path));  // same size: kept
+  sk::EnhancedInput dll;
+  EXPECT_EQ(dll.load(dir.path), "");
+  EXPECT_FALSE(dll.loaded());
+}
+
+TEST(ComponentLoad, AFileOfAnotherSizeIsReplaced) {
+  TempDir dir;
+  const auto image = built_component();
+  {
+    std::ofstream junk(dir.path / sk::kEnhancedDllName, std::ios::binary);
+    junk << std::string(image.size() + 1, 'x');
+  }
+  EXPECT_TRUE(sk::write_enhanced_component(image, dir.path));
+  EXPECT_EQ(fs::file_size(dir.path / sk::kEnhancedDllName), image.size());
+  sk::EnhancedInput dll;
+  EXPECT_FALSE(dll.load(dir.path).empty());
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+// ---- the normal backend's system events ----
+
+TEST(NormalInput, KeysGoOutByVirtualKeyWithoutScanCodeAndWithTheMarker) {
+  InputWindow window;
+  ASSERT_TRUE(window.focused());
+  KeyboardHook hook;
+  sk::input::SystemSink sink;
+  sk::input::NormalBackend backend(sink);
+  backend.key(VK_LEFT, 1);
+  backend.key(VK_LEFT, 2);
+  backend.key('Q', 0);
+  ASSERT_TRUE(pump_until([&] { return hook.keys().size() >= 4 && InputWindow::of({WM_KEYDOWN, WM_KEYUP}).size() >= 4; }));
+  const auto hooked = hook.keys();
+  ASSERT_EQ(hooked.size(), 4u);
+  const DWORD vks[] = {VK_LEFT, VK_LEFT, 'Q', 'Q'};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(hooked[i].vk, vks[i]);
+    EXPECT_EQ(hooked[i].up, i % 2 == 1);
+    EXPECT_EQ(hooked[i].flags & LLKHF_EXTENDED, 0u) << "the normal backend never sends the extended flag";
+    EXPECT_NE(hooked[i].flags & LLKHF_INJECTED, 0u);
+    EXPECT_EQ(hooked[i].extra, kInjectedMarker);
+  }
+  const auto got = InputWindow::of({WM_KEYDOWN, WM_KEYUP});
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].wp, vks[i]);
+    EXPECT_EQ(got[i].extra, kInjectedMarker);
+  }
+}
+
+TEST(NormalInput, ClickAtMovesThenClicksAndAStopEndsADoubleClick) {
+  InputWindow window;
+  sk::input::SystemSink sink;
+  sk::input::NormalBackend backend(sink);
+  backend.click_at(InputWindow::kLeft + 10, InputWindow::kTop + 20, 2);  // right click
+  POINT p{};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, InputWindow::kLeft + 10);
+  EXPECT_EQ(p.y, InputWindow::kTop + 20);
+  backend.move_by(5, -3);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, InputWindow::kLeft + 15);
+  EXPECT_EQ(p.y, InputWindow::kTop + 17);
+
+  // A double click waits the system double-click time between its clicks; a stop in that pause ends it.
+  std::stop_source stop;
+  sk::input::SystemSink stoppable(stop.get_token());
+  sk::input::NormalBackend run(stoppable);
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    stop.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  run.click(1, 2);
+  const auto took = std::chrono::steady_clock::now() - start;
+  stopper.join();
+  EXPECT_LT(took, std::chrono::milliseconds(GetDoubleClickTime()));
+  const std::initializer_list<UINT> buttons = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP};
+  pump_until([&] { return InputWindow::of(buttons).size() >= 4; }, 300);
+  std::vector<UINT> got;
+  for (const Arrived& a : InputWindow::of(buttons)) {
+    got.push_back(a.msg);
+    EXPECT_EQ(a.extra, kInjectedMarker);
+  }
+  EXPECT_EQ(got, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+}  // namespace
