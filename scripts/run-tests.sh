@@ -19,7 +19,8 @@ for layer in "${layers[@]}"; do
       ctest --test-dir build/native -L unit --output-on-failure -j2 --timeout 300 || failed+=(unit) ;;
     win)
       need_x
-      ctest --test-dir "build/$SK_TEST_ARCH" -L win --output-on-failure -j2 --timeout 300 || failed+=(win) ;;
+      # One at a time: the input tests share the desktop's focus and pointer.
+      ctest --test-dir "build/$SK_TEST_ARCH" -L win --output-on-failure --timeout 300 || failed+=(win) ;;
     e2e)
       need_x
       mkdir -p "build/$SK_TEST_ARCH/e2e-artifacts"

@@ -5,10 +5,6 @@ set -euo pipefail
 
 CACHE=${SK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/slatekeeper}
 SRC=$CACHE/src
-# Wine runs the i686 build where this machine can execute 32-bit code; where it cannot (some virtual
-# machines lack 32-bit user mode), the tests run the x86_64 build of the same sources under wine64.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then TEST_ARCH=i686; else TEST_ARCH=x86_64; fi
-export WINEPREFIX=${WINEPREFIX:-$CACHE/wineprefix-$TEST_ARCH}
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$CACHE"
 
@@ -104,6 +100,11 @@ done
 
 # 3. Wine prefix, booted once: crash dialog off, audio drivers off, every program in one virtual
 # desktop (focus and window closing behave as on Windows), Chinese UI fonts mapped to an installed one.
+# Wine runs the i686 build where this machine can execute 32-bit code; where it cannot (some virtual
+# machines lack 32-bit user mode), the tests run the x86_64 build of the same sources under wine64.
+# Decided here, once Wine is installed, with the same test as scripts/env.sh.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then TEST_ARCH=i686; else TEST_ARCH=x86_64; fi
+export WINEPREFIX=${WINEPREFIX:-$CACHE/wineprefix-$TEST_ARCH}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
 if [ $TEST_ARCH = i686 ]; then WINE=/usr/lib/wine/wine; export WINEARCH=win32; else WINE=/usr/lib/wine/wine64; export WINEARCH=win64; fi
 PREFIX_VERSION=2
@@ -117,6 +118,7 @@ if [ "$(cat "$WINEPREFIX/.sk-ready" 2>/dev/null)" != "$PREFIX_VERSION" ]; then
   for f in "Microsoft YaHei UI" "Microsoft YaHei" "SimSun" "宋体" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma"; do
     reg 'HKCU\Software\Wine\Fonts\Replacements' /v "$f" /t REG_SZ /d "WenQuanYi Micro Hei"
   done
+  wineserver -w  # the registry reaches its files only when the server ends
   echo $PREFIX_VERSION >"$WINEPREFIX/.sk-ready"
 fi
 say "ready (cache $CACHE, tests run the $TEST_ARCH build)"

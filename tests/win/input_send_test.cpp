@@ -394,14 +394,21 @@ TEST(NormalInput, ClickAtMovesThenClicksAndAStopEndsADoubleClick) {
   sk::input::SystemSink sink;
   sk::input::NormalBackend backend(sink);
   backend.click_at(InputWindow::kLeft + 10, InputWindow::kTop + 20, 2);  // right click
-  POINT p{};
-  GetCursorPos(&p);
-  EXPECT_EQ(p.x, InputWindow::kLeft + 10);
-  EXPECT_EQ(p.y, InputWindow::kTop + 20);
+  // Under Wine a warp reaches GetCursorPos through the X server, and a read may still return the old
+  // position for a moment: wait until the position reads the same for 50 ms before going on.
+  auto settles_at = [](int x, int y) {
+    int same = 0;
+    return pump_until([&] {
+      POINT p{};
+      GetCursorPos(&p);
+      same = p.x == x && p.y == y ? same + 1 : 0;
+      Sleep(10);
+      return same >= 5;
+    }, 1000);
+  };
+  EXPECT_TRUE(settles_at(InputWindow::kLeft + 10, InputWindow::kTop + 20));
   backend.move_by(5, -3);
-  GetCursorPos(&p);
-  EXPECT_EQ(p.x, InputWindow::kLeft + 15);
-  EXPECT_EQ(p.y, InputWindow::kTop + 17);
+  EXPECT_TRUE(settles_at(InputWindow::kLeft + 15, InputWindow::kTop + 17));
 
   // A double click waits the system double-click time between its clicks; a stop in that pause ends it.
   std::stop_source stop;
