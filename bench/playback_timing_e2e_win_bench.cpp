@@ -42,7 +42,7 @@ double percentile(std::vector<double> v, double p) {
 
 struct Session {
   Session(int type, const std::string& script_bytes) {
-    target.emplace(Target::start(dir, {RECT{100, 100, 300, 200}}));
+    target.emplace(Target::start(dir, {kBesideApp}));
     dir.write("zuroro_bench.ini", script_bytes);
     std::string ini = "[config]\r\nmouse_type=" + std::to_string(type) + "\r\nkeyboard_type=" + std::to_string(type) + "\r\n";
     dir.write("sl.ini", ini);

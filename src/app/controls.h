@@ -66,9 +66,43 @@
 
 // Page 4 "连点"
 #define IDC_CLICK_TITLE         1500 // 标签6
+#define IDC_CLICK_MOUSE         1501 // 单选框_连点鼠标
+#define IDC_CLICK_KEYBOARD      1502 // 单选框_连点键盘
+#define IDC_CLICK_BUTTON        1503 // 组合框_连点鼠标类型
+#define IDC_CLICK_KEY           1504 // 编辑框_连点键
+#define IDC_CLICK_INTERVAL      1505 // 编辑框_连点频率
+#define IDC_CLICK_SAVE          1506 // 按钮12
+#define IDC_CLICK_HELP          1507 // 按钮2
+#define IDC_CLICK_RUNNING       1508 // 选择框_进频
+#define IDC_SOUND_PREVIEW       1509 // 组合框4
 
 // Page 5 "连按"
 #define IDC_PRESS_TITLE         1600 // 标签2
+#define IDC_PRESS_MODE          1601 // 组合框_连按键盘模式
+#define IDC_PRESS_KEY_1         1610 // 连按键码_1
+#define IDC_PRESS_KEY_2         1611 // 连按键码_2
+#define IDC_PRESS_KEY_3         1612 // 连按键码_3
+#define IDC_PRESS_KEY_4         1613 // 连按键码_4
+#define IDC_PRESS_KEY_5         1614 // 连按键码_5
+#define IDC_PRESS_KEY_6         1615 // 连按键码_6
+#define IDC_PRESS_KEY_7         1616 // 连按键码_7
+#define IDC_PRESS_KEY_8         1617 // 连按键码_8
+#define IDC_PRESS_INTERVAL_1    1620 // 连按间隔_1
+#define IDC_PRESS_INTERVAL_2    1621 // 连按间隔_2
+#define IDC_PRESS_INTERVAL_3    1622 // 连按间隔_3
+#define IDC_PRESS_INTERVAL_4    1623 // 连按间隔_4
+#define IDC_PRESS_INTERVAL_5    1624 // 连按间隔_5
+#define IDC_PRESS_INTERVAL_6    1625 // 连按间隔_6
+#define IDC_PRESS_INTERVAL_7    1626 // 连按间隔_7
+#define IDC_PRESS_INTERVAL_8    1627 // 连按间隔_8
+#define IDC_PRESS_SWITCH_1      1630 // 连按开关_1
+#define IDC_PRESS_SWITCH_2      1631 // 连按开关_2
+#define IDC_PRESS_SWITCH_3      1632 // 连按开关_3
+#define IDC_PRESS_SWITCH_4      1633 // 连按开关_4
+#define IDC_PRESS_SWITCH_5      1634 // 连按开关_5
+#define IDC_PRESS_SWITCH_6      1635 // 连按开关_6
+#define IDC_PRESS_SWITCH_7      1636 // 连按开关_7
+#define IDC_PRESS_SWITCH_8      1637 // 连按开关_8
 
 // Page 6 "编程"
 #define IDC_ACTION_LIST         1700 // 超级列表框1
@@ -93,5 +127,14 @@
 #define IDT_GUARD               5000 // 时钟拦截器
 #define IDT_PLAN                5001 // 时钟1
 #define IDT_BLINK               5002 // 时钟_秒级跳动
+#define IDT_CLICK               5003 // 时钟_连点
+#define IDT_PRESS_1             5011 // 时钟_连按_1
+#define IDT_PRESS_2             5012 // 时钟_连按_2
+#define IDT_PRESS_3             5013 // 时钟_连按_3
+#define IDT_PRESS_4             5014 // 时钟_连按_4
+#define IDT_PRESS_5             5015 // 时钟_连按_5
+#define IDT_PRESS_6             5016 // 时钟_连按_6
+#define IDT_PRESS_7             5017 // 时钟_连按_7
+#define IDT_PRESS_8             5018 // 时钟_连按_8
 
 #endif

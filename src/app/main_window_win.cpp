@@ -41,7 +41,9 @@ BOOL CALLBACK collect_control(HWND child, LPARAM lp) {
 
 MainWindow::MainWindow(ProgramValues& values, EnhancedInput& enhanced)
     : values_(values), enhanced_(enhanced), settings_(values.settings_path),
-      hangup_(std::make_unique<HangupRunner>(*this, enhanced)) {}
+      hangup_(std::make_unique<HangupRunner>(*this, enhanced)), ui_input_(enhanced),
+      clicker_(std::make_unique<AutoClicker>(*this, ui_input_)),
+      presser_(std::make_unique<KeyPresser>(*this, enhanced, ui_input_)) {}
 
 MainWindow::~MainWindow() {
   if (side_font_) DeleteObject(side_font_);
@@ -131,6 +133,7 @@ void MainWindow::show_page(int index) {
 void MainWindow::on_created() {
   initializing_ = true;
   create_pages();
+  clicker_->attach(hwnd_);
   log_ = std::make_unique<EditStatusLog>(GetDlgItem(hwnd_, IDC_DEBUG), ui_);
   LOGFONTW lf{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)), sizeof lf, &lf);
@@ -149,7 +152,10 @@ void MainWindow::on_created() {
                  settings_.on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
   // 7. Hotkeys.
   register_hotkeys();
-  // 8. Runner settings: input types and the extension-centre view.
+  // 8. Runner settings: the key-presser's slots, the auto-clicker, input types and the
+  // extension-centre view.
+  presser_->load();
+  clicker_->load();
   set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
   set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
   show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::PluginView));
@@ -225,6 +231,8 @@ void MainWindow::register_hotkeys() {
     set_text(IDC_CLICK_HOTKEY_HINT, texts::kHotkeyInvalid);
   }
   press_timer_mode_ = settings_.on(settings::Key::LiandianMode);
+  presser_->set_timer_mode(press_timer_mode_);
+  SendMessageW(control(IDC_PRESS_MODE), CB_SETCURSEL, press_timer_mode_ ? 1 : 0, 0);
   name = keys::name_of(press_code_);
   if (hotkeys::register_hotkey(hwnd_, MOD_ALT, static_cast<UINT>(press_code_),
                                handler(&MainWindow::toggle_press), HOTKEY_PRESS)) {
@@ -266,8 +274,8 @@ void MainWindow::toggle_hangup() {
   set_running_picture(2);
   hangup_->start_programming_run(playback::texts::Origin::Toggle);
 }
-void MainWindow::toggle_click() {}
-void MainWindow::toggle_press() {}
+void MainWindow::toggle_click() { clicker_->toggle(); }
+void MainWindow::toggle_press() { presser_->toggle(); }
 
 INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -294,6 +302,15 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     }
+    case WM_TIMER:
+      if (wp >= IDT_PRESS_1 && wp < IDT_PRESS_1 + KeyPresser::kSlots) {
+        presser_->on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
+        return TRUE;
+      }
+      return FALSE;
+    case AutoClicker::kTickMessage:
+      clicker_->on_tick(wp);
+      return TRUE;
     case WM_DRAWITEM:
       draw_side_button(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
       return TRUE;
@@ -344,8 +361,7 @@ void MainWindow::draw_side_button(const DRAWITEMSTRUCT& d) {
   RECT r = d.rcItem;
   DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   SelectObject(d.hDC, old_font);
-  if (d.CtlID == IDC_BTN_DO_GUAJI && running_picture_ >= 0 &&
-      IsDlgButtonChecked(pages_[0]->hwnd(), IDC_ONLINE) == BST_CHECKED) {
+  if (side_button_running(static_cast<int>(d.CtlID))) {
     // The running picture: a green light at the button's left.
     HBRUSH g = CreateSolidBrush(RGB(76, 175, 80));
     HGDIOBJ ob = SelectObject(d.hDC, g);
@@ -358,6 +374,27 @@ void MainWindow::draw_side_button(const DRAWITEMSTRUCT& d) {
     InflateRect(&r, -3, -3);
     DrawFocusRect(d.hDC, &r);
   }
+}
+
+// The side-bar buttons of the three runners show a light while their runner runs.
+bool MainWindow::side_button_running(int id) const {
+  switch (id) {
+    case IDC_BTN_DO_GUAJI:
+      return running_picture_ >= 0 && IsDlgButtonChecked(pages_[0]->hwnd(), IDC_ONLINE) == BST_CHECKED;
+    case IDC_BTN_DO_LIANDIAN: return clicker_->running();
+    case IDC_BTN_DO_LIANAN: return presser_->running();
+    default: return false;
+  }
+}
+
+std::string MainWindow::combo_item(int id, int index) const {
+  HWND combo = control(id);
+  auto len = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (len <= 0) return {};
+  std::wstring w(static_cast<size_t>(len) + 1, L'\0');
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(w.data()));
+  w.resize(static_cast<size_t>(len));
+  return narrow(w);
 }
 
 std::string MainWindow::control_text(int id) const {
@@ -404,16 +441,9 @@ void MainWindow::draw_imgbox(const DRAWITEMSTRUCT& d) {
 }
 
 std::vector<std::string> MainWindow::script_items() const {
-  HWND combo = control(IDC_SCRIPT_LIST);
   std::vector<std::string> items;
-  auto n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    auto len = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
-    std::wstring w(static_cast<size_t>(std::max<LRESULT>(len, 0)) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(w.data()));
-    w.resize(static_cast<size_t>(std::max<LRESULT>(len, 0)));
-    items.push_back(narrow(w));
-  }
+  auto n = SendMessageW(control(IDC_SCRIPT_LIST), CB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) items.push_back(combo_item(IDC_SCRIPT_LIST, i));
   return items;
 }
 
@@ -502,6 +532,8 @@ void MainWindow::exit_program() {
   stop_all();
   tray_.remove();
   // The extension worker and the virtual desktops arrive with their parts.
+  clicker_->stop();
+  presser_->finish();
   hangup_->finish();
   PostQuitMessage(0);
 }

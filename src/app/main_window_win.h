@@ -13,6 +13,7 @@
 #include "app/action_list_win.h"
 #include "app/playback_win.h"
 #include "app/program_values.h"
+#include "app/repeaters_win.h"
 #include "app/tray_win.h"
 #include "app/settings.h"
 #include "app/status_log_win.h"
@@ -50,6 +51,13 @@ class MainWindow {
   // Drop-down changes of the hang-up and auto-click keys: held in memory, in force from the next start.
   void set_hangup_code(int code) { hangup_code_ = code; }
   void set_click_code(int code) { click_code_ = code; }
+  AutoClicker& clicker() { return *clicker_; }
+  KeyPresser& presser() { return *presser_; }
+  void toggle_click();  // the auto-clicker's toggle: hotkey and tray menu
+  void toggle_press();  // the key-presser's toggle in the mode read at start-up
+  void set_text(int id, std::string_view utf8);
+  std::string combo_item(int id, int index) const;
+  void refresh_side_button(int id) { InvalidateRect(GetDlgItem(hwnd_, id), nullptr, FALSE); }
   void stop_all();
   void toggle_hangup();  // the hang-up runner's toggle: button, hotkey and tray menu
   void exit_program();
@@ -68,11 +76,9 @@ class MainWindow {
   void create_pages();
   void layout_pages();
   void draw_side_button(const DRAWITEMSTRUCT& d);
-  void set_text(int id, std::string_view utf8);
   void register_hotkeys();
   std::vector<std::string> script_items() const;
-  void toggle_click();
-  void toggle_press();
+  bool side_button_running(int id) const;
 
   ProgramValues& values_;
   EnhancedInput& enhanced_;
@@ -85,6 +91,9 @@ class MainWindow {
   ActionList action_list_;
   TrayIcon tray_;
   std::unique_ptr<HangupRunner> hangup_;
+  UiInput ui_input_;
+  std::unique_ptr<AutoClicker> clicker_;
+  std::unique_ptr<KeyPresser> presser_;
   int running_picture_ = 0;
   int current_page_ = 0;
   bool initializing_ = true;

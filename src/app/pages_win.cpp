@@ -7,12 +7,15 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/hotkey_choices.h"
 #include "app/main_window_win.h"
 #include "app/shell_texts.h"
 #include "playback/texts.h"
+#include "repeat/texts.h"
+#include "support/sound.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -37,6 +40,11 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return self->on_command(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
   if (self && msg == WM_DRAWITEM)
     return self->on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)) ? TRUE : FALSE;
+  if (self && (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC)) {
+    if (HBRUSH b = self->on_ctl_color(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
+      return reinterpret_cast<INT_PTR>(b);
+    return FALSE;
+  }
   if (self && msg == WM_NOTIFY)
     return self->on_notify(reinterpret_cast<NMHDR*>(lp)) ? TRUE : FALSE;
   return FALSE;
@@ -55,15 +63,6 @@ void add_columns(HWND list, std::initializer_list<std::pair<const char*, int>> c
     c.cx = width;
     SendMessageW(list, LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&c));
   }
-}
-
-std::string combo_text(HWND combo, int index) {
-  auto n = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
-  if (n <= 0) return {};
-  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-  SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(w.data()));
-  w.resize(static_cast<size_t>(n));
-  return narrow(w);
 }
 
 bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
@@ -178,7 +177,7 @@ class ProgramPage final : public Page {
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
-      if (i >= 0) shell_.load_script(combo_text(list, static_cast<int>(i)));
+      if (i >= 0) shell_.load_script(shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
       return true;
     }
     if (id == IDC_SCRIPT_LIST && code == CBN_DROPDOWN) {
@@ -199,6 +198,106 @@ class ProgramPage final : public Page {
       return true;
     }
     return false;
+  }
+};
+
+// One solid brush per colour, kept for the program's life (a handful of colours).
+HBRUSH solid_brush(COLORREF colour) {
+  static std::vector<std::pair<COLORREF, HBRUSH>> brushes;
+  for (auto [c, b] : brushes)
+    if (c == colour) return b;
+  HBRUSH b = CreateSolidBrush(colour);
+  brushes.emplace_back(colour, b);
+  return b;
+}
+
+HBRUSH paint_background(HDC dc, COLORREF colour) {
+  SetBkColor(dc, colour);
+  return solid_brush(colour);
+}
+
+class ClickPage final : public Page {
+ public:
+  explicit ClickPage(MainWindow& s) : Page(s, IDD_PAGE_CLICK) {}
+
+ protected:
+  void on_init() override {
+    HWND buttons = GetDlgItem(hwnd(), IDC_CLICK_BUTTON);
+    for (std::string_view item : repeat::texts::kButtonItems)
+      SendMessageW(buttons, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+    SendMessageW(buttons, CB_SETCURSEL, 0, 0);
+    HWND sounds = GetDlgItem(hwnd(), IDC_SOUND_PREVIEW);
+    SendMessageW(sounds, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(repeat::texts::kSoundPrompt).c_str()));
+    for (int i = 1; i <= sound::kEffectCount; ++i)
+      SendMessageW(sounds, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(widen(sound::name(static_cast<sound::Effect>(i))).c_str()));
+    SendMessageW(sounds, CB_SETCURSEL, 0, 0);
+    CheckDlgButton(hwnd(), IDC_CLICK_KEYBOARD, BST_CHECKED);
+    SetDlgItemTextW(hwnd(), IDC_CLICK_KEY, L"回车键");
+    SetDlgItemTextW(hwnd(), IDC_CLICK_INTERVAL, L"1000");
+    capture_keys(GetDlgItem(hwnd(), IDC_CLICK_KEY), [this](int vk) { shell_.clicker().capture_key(vk); });
+  }
+  bool on_command(int id, int code) override {
+    if (id == IDC_CLICK_SAVE && code == BN_CLICKED) {
+      shell_.clicker().save();
+      return true;
+    }
+    if (id == IDC_CLICK_HELP && code == BN_CLICKED) {
+      shell_.message(repeat::texts::kClickHelp, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
+      return true;
+    }
+    if (id == IDC_SOUND_PREVIEW && code == CBN_SELCHANGE) {
+      auto i = SendMessageW(GetDlgItem(hwnd(), id), CB_GETCURSEL, 0, 0);
+      if (i >= 1 && i <= sound::kEffectCount) sound::play(static_cast<sound::Effect>(i));
+      return true;
+    }
+    return false;
+  }
+  HBRUSH on_ctl_color(HDC dc, HWND control) override {
+    if (GetDlgCtrlID(control) != IDC_CLICK_TITLE) return nullptr;
+    return paint_background(dc, shell_.clicker().title_colour());
+  }
+};
+
+class PressPage final : public Page {
+ public:
+  explicit PressPage(MainWindow& s) : Page(s, IDD_PAGE_KEYPRESS) {}
+
+ protected:
+  void on_init() override {
+    HWND mode = GetDlgItem(hwnd(), IDC_PRESS_MODE);
+    for (std::string_view item : repeat::texts::kModeItems)
+      SendMessageW(mode, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+    for (int n = 1; n <= KeyPresser::kSlots; ++n) {
+      SetDlgItemTextW(hwnd(), IDC_PRESS_INTERVAL_1 + n - 1, L"1.5");
+      capture_keys(GetDlgItem(hwnd(), IDC_PRESS_KEY_1 + n - 1),
+                   [this, n](int vk) { shell_.presser().capture_key(n, vk); });
+    }
+  }
+  bool on_command(int id, int code) override {
+    auto& presser = shell_.presser();
+    if (id == IDC_PRESS_MODE && code == CBN_SELCHANGE) {
+      presser.mode_changed();
+      return true;
+    }
+    if (id >= IDC_PRESS_KEY_1 && id < IDC_PRESS_KEY_1 + KeyPresser::kSlots && code == EN_CHANGE) {
+      presser.key_changed(id - IDC_PRESS_KEY_1 + 1);
+      return true;
+    }
+    if (id >= IDC_PRESS_INTERVAL_1 && id < IDC_PRESS_INTERVAL_1 + KeyPresser::kSlots && code == EN_CHANGE) {
+      presser.interval_changed(id - IDC_PRESS_INTERVAL_1 + 1);
+      return true;
+    }
+    if (id >= IDC_PRESS_SWITCH_1 && id < IDC_PRESS_SWITCH_1 + KeyPresser::kSlots && code == BN_CLICKED) {
+      presser.switch_clicked(id - IDC_PRESS_SWITCH_1 + 1);
+      return true;
+    }
+    return false;
+  }
+  HBRUSH on_ctl_color(HDC dc, HWND control) override {
+    int id = GetDlgCtrlID(control);
+    if (id < IDC_PRESS_KEY_1 || id >= IDC_PRESS_KEY_1 + KeyPresser::kSlots) return nullptr;
+    return paint_background(dc, shell_.presser().slot_colour(id - IDC_PRESS_KEY_1 + 1));
   }
 };
 
@@ -245,8 +344,8 @@ std::unique_ptr<Page> make_page(int index, MainWindow& shell) {
     case 1: return std::make_unique<PlainPage>(shell, IDD_PAGE_PROCESS);
     case 2: return std::make_unique<PlainPage>(shell, IDD_PAGE_RESERVED);
     case 3: return std::make_unique<SettingsPage>(shell);
-    case 4: return std::make_unique<PlainPage>(shell, IDD_PAGE_CLICK);
-    case 5: return std::make_unique<PlainPage>(shell, IDD_PAGE_KEYPRESS);
+    case 4: return std::make_unique<ClickPage>(shell);
+    case 5: return std::make_unique<PressPage>(shell);
     case 6: return std::make_unique<ProgramPage>(shell);
     case 7: return std::make_unique<PlainPage>(shell, IDD_PAGE_HELP);
     case 8: return std::make_unique<AppsPage>(shell);

@@ -20,6 +20,8 @@ class Page {
   virtual bool on_command(int /*id*/, int /*code*/) { return false; }
   virtual bool on_notify(NMHDR* /*n*/) { return false; }
   virtual bool on_draw_item(const DRAWITEMSTRUCT& /*d*/) { return false; }
+  // A brush for a control's background (WM_CTLCOLOR...), or nullptr for the default.
+  virtual HBRUSH on_ctl_color(HDC /*dc*/, HWND /*control*/) { return nullptr; }
   MainWindow& shell_;
 
  private:

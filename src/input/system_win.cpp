@@ -121,7 +121,14 @@ void SystemSink::key(int code, bool up) {
   keybd_event(static_cast<BYTE>(code), 0, up ? KEYEVENTF_KEYUP : 0, kInjectedMarker);
 }
 
-void SystemSink::set_cursor(int x, int y) { SetCursorPos(x, y); }
+void SystemSink::set_cursor(int x, int y) {
+  SetCursorPos(x, y);
+  // Wine's X11 driver queues the warp on this thread's display connection until something flushes it,
+  // and a button event sent meanwhile lands at the old position; reading the position flushes it. A
+  // plain read on Windows.
+  POINT p;
+  GetCursorPos(&p);
+}
 
 Point SystemSink::cursor() {
   POINT p{};

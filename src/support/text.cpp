@@ -1,5 +1,7 @@
 #include "support/text.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <limits>
 
@@ -84,6 +86,43 @@ int32_t text_to_int(std::string_view text) {
   }
   if (negative) return static_cast<int32_t>(-value);
   return static_cast<int32_t>(value == kLimit ? kLimit - 1 : value);
+}
+
+double text_to_double(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  const size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return 0;
+  size_t end = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() > 0) end = i;  // "2e" is 2
+  }
+  // The span holds only [sign] digits [. digits] [e [sign] digits]; from_chars takes no '+'.
+  std::string_view span = text.substr(start, end - start);
+  const bool negative = span[0] == '-';
+  if (span[0] == '+' || span[0] == '-') span.remove_prefix(1);
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(span.data(), span.data() + span.size(), v);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) {
+    const size_t e = span.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < span.size() && span[e + 1] == '-';
+    v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  return negative ? -v : v;
 }
 
 int32_t float_to_int(double value) {

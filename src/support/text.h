@@ -37,6 +37,10 @@ std::string utf8_run_to_gbk(std::string_view utf8_run);
 // first other character; no digits gives 0 ("7x" -> 7). Saturates at the 32-bit limits.
 int32_t text_to_int(std::string_view text);
 
+// Like text_to_int with an optional fraction (".5", "1.") and exponent ("1e3") after the digits;
+// no digits gives 0 ("1.5s" -> 1.5). Locale-independent: the decimal point is always '.'.
+double text_to_double(std::string_view text);
+
 // Fractional values become integers by truncation toward zero; out-of-range values saturate; NaN -> 0.
 int32_t float_to_int(double value);
 

@@ -240,6 +240,12 @@ struct TargetLog {
 // Events of the listed kinds only.
 std::vector<Event> only(const std::vector<Event>& events, std::initializer_list<std::string_view> kinds);
 
+// A place for the target (left, top, width, height) that SlateKeeper's main window, centred on the
+// 1280x1024 desktop, never covers: a click there cannot land on the main window, whatever Wine's
+// z-order makes of activation.
+inline constexpr RECT kBesideApp{1040, 40, 230, 160};
+inline constexpr POINT kBesideAppCentre{1040 + 115, 40 + 80};
+
 struct TargetOptions {
   std::optional<RECT> rect;  // left, top, width, height
   bool controls = false;     // fill the window with sk_target.h's controls

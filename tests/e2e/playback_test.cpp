@@ -60,7 +60,7 @@ std::vector<std::string> repeat(const std::vector<std::string>& v, int times) {
 struct Playback : ::testing::Test {
   // Starts the target, then SlateKeeper with the script, in programming mode with the given order.
   void start(const std::string& script_bytes, int type, int order) {
-    target.emplace(Target::start(dir, {RECT{200, 200, 400, 300}}));
+    target.emplace(Target::start(dir, {kBesideApp}));
     dir.write("zuroro_e2e.ini", script_bytes);
     dir.write("sl.ini", types_ini(type));
     app.emplace(App::start(dir));
@@ -82,7 +82,7 @@ struct ByBackend : Playback, ::testing::WithParamInterface<int> {};
 TEST_P(ByBackend, HomeStartsTheScriptWhichPlaysTwiceThenStopsEverything) {
   // The target's centre, where the script moves the pointer before clicking.
   dir.write("placeholder", "");
-  target.emplace(Target::start(dir, {RECT{200, 200, 400, 300}}));
+  target.emplace(Target::start(dir, {kBesideApp}));
   RECT r;
   GetWindowRect(target->hwnd(), &r);
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;

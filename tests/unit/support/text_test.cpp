@@ -29,6 +29,21 @@ TEST(TextToInt, Cases) {
   for (const auto& c : cases) EXPECT_EQ(text_to_int(c.text), c.want) << '"' << c.text << '"';
 }
 
+TEST(TextToDouble, Cases) {
+  struct Case {
+    const char* text;
+    double want;
+  } const cases[] = {
+      {"", 0},          {"1.5", 1.5},      {" 0.5", 0.5},     {"-0.25", -0.25},   {"+2", 2},
+      {".5", 0.5},      {"5.", 5},         {"1.5s", 1.5},     {"1.5.2", 1.5},     {"abc", 0},
+      {".", 0},         {"-", 0},          {"1e3", 1000},     {"2E-1", 0.2},      {"2e", 2},
+      {"2e+", 2},       {"1,5", 1},        {"0x10", 0},       {"inf", 0},         {"nan", 0},
+      {"0.0009", 0.0009}, {"1e400", std::numeric_limits<double>::infinity()},  {"1e-400", 0},
+      {"-1e400", -std::numeric_limits<double>::infinity()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text_to_double(c.text), c.want) << '"' << c.text << '"';
+}
+
 TEST(FloatToInt, TruncatesTowardZeroAndSaturates) {
   struct Case {
     double value;

@@ -1,0 +1,307 @@
+#include "app/repeaters_win.h"
+
+#include <commctrl.h>
+
+#include <stop_token>
+
+#include "app/controls.h"
+#include "app/main_window_win.h"
+#include "input/enhanced_win.h"
+#include "input/keys.h"
+#include "repeat/rules.h"
+#include "repeat/texts.h"
+#include "support/sound.h"
+#include "support/text.h"
+#include "support/worker_win.h"
+
+namespace sk {
+namespace {
+
+int key_id(int slot) { return IDC_PRESS_KEY_1 + slot - 1; }
+int interval_id(int slot) { return IDC_PRESS_INTERVAL_1 + slot - 1; }
+int switch_id(int slot) { return IDC_PRESS_SWITCH_1 + slot - 1; }
+
+bool is_checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void set_check(HWND button, bool on) { SendMessageW(button, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+DateTime local_now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+LRESULT CALLBACK capture_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* on_key_up = reinterpret_cast<std::function<void(int)>*>(data);
+  switch (msg) {
+    case WM_GETDLGCODE:
+      return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      (*on_key_up)(static_cast<int>(wp));
+      return r;
+    }
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, &capture_proc, 1);
+      delete on_key_up;
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+void capture_keys(HWND edit, std::function<void(int vk)> on_key_up) {
+  auto* data = new std::function<void(int)>(std::move(on_key_up));
+  if (!SetWindowSubclass(edit, &capture_proc, 1, reinterpret_cast<DWORD_PTR>(data))) delete data;
+}
+
+UiInput::UiInput(EnhancedInput& component) : enhanced_(component) {}
+
+input::Operations& UiInput::with(int mouse_type, int keyboard_type) {
+  router_.set_types(mouse_type, keyboard_type);
+  return router_;
+}
+
+// ---- Auto-clicker ---------------------------------------------------------------------------------
+
+void AutoClicker::attach(HWND main_window) {
+  ticker_ = std::make_unique<repeat::Ticker>(main_window, kTickMessage);
+  title_colour_ = repeat::kClickIdle;
+}
+
+bool AutoClicker::running() const { return is_checked(shell_.control(IDC_CLICK_RUNNING)); }
+
+void AutoClicker::load() {
+  const auto& st = shell_.settings();
+  const bool mouse = st.on(settings::Key::ClickType);
+  set_check(shell_.control(IDC_CLICK_MOUSE), mouse);
+  set_check(shell_.control(IDC_CLICK_KEYBOARD), !mouse);
+  if (auto i = repeat::click_item_index(st.text(settings::Key::ClickMouse)))
+    SendMessageW(shell_.control(IDC_CLICK_BUTTON), CB_SETCURSEL, static_cast<WPARAM>(*i), 0);
+  shell_.set_text(IDC_CLICK_KEY, st.text(settings::Key::ClickKeyboard));
+  shell_.set_text(IDC_CLICK_INTERVAL, st.text(settings::Key::ClickTimer));
+}
+
+void AutoClicker::toggle() {
+  const bool start = !running();
+  set_check(shell_.control(IDC_CLICK_RUNNING), start);
+  if (start) {
+    // The interval is read only here; mode, button and key at every tick.
+    ticker_->start(repeat::click_interval_ms(shell_.control_text(IDC_CLICK_INTERVAL)));
+  } else {
+    ticker_->stop();
+  }
+  sound::play(start ? sound::Effect::ClickStart : sound::Effect::ClickStop);
+  title_colour_ = start ? repeat::kClickRunning : repeat::kClickIdle;
+  InvalidateRect(shell_.control(IDC_CLICK_TITLE), nullptr, TRUE);
+  shell_.refresh_side_button(IDC_BTN_DO_LIANDIAN);
+}
+
+void AutoClicker::on_tick(WPARAM run) {
+  if (!ticker_->accept(run)) return;  // posted before a stop
+  tick();
+  ticker_->done();
+}
+
+void AutoClicker::tick() {
+  const int mouse_type = text_to_int(shell_.control_text(IDC_MOUSE_TYPE));
+  const int keyboard_type = text_to_int(shell_.control_text(IDC_KEYBOARD_TYPE));
+  input::Operations& out = input_.with(mouse_type, keyboard_type);
+  if (is_checked(shell_.control(IDC_CLICK_MOUSE))) {
+    HWND list = shell_.control(IDC_CLICK_BUTTON);
+    auto sel = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    if (int button = sel < 0 ? 0 : repeat::click_button(shell_.combo_item(IDC_CLICK_BUTTON, static_cast<int>(sel))))
+      out.click(button, 1);
+  }
+  if (is_checked(shell_.control(IDC_CLICK_KEYBOARD)))
+    out.key(keys::code_of(shell_.control_text(IDC_CLICK_KEY)), 0);
+}
+
+void AutoClicker::capture_key(int vk) { shell_.set_text(IDC_CLICK_KEY, keys::name_of(vk)); }
+
+void AutoClicker::save() {
+  const auto& st = shell_.settings();
+  // Each radio button is tested on its own: with neither checked nothing is written for the mode.
+  if (is_checked(shell_.control(IDC_CLICK_MOUSE))) st.write(settings::Key::ClickType, "1");
+  if (is_checked(shell_.control(IDC_CLICK_KEYBOARD))) st.write(settings::Key::ClickType, "2");
+  auto sel = SendMessageW(shell_.control(IDC_CLICK_BUTTON), CB_GETCURSEL, 0, 0);
+  st.write(settings::Key::ClickMouse, sel < 0 ? std::string() : shell_.combo_item(IDC_CLICK_BUTTON, static_cast<int>(sel)));
+  st.write(settings::Key::ClickKeyboard, shell_.control_text(IDC_CLICK_KEY));
+  st.write(settings::Key::ClickTimer, shell_.control_text(IDC_CLICK_INTERVAL));
+  shell_.message(repeat::texts::kClickSaved, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
+}
+
+void AutoClicker::stop() {
+  if (ticker_) ticker_.reset();  // ends its thread
+}
+
+// ---- Auto key-presser ------------------------------------------------------------------------------
+
+// One slot's worker of a multi-thread run. Its stop is its own, so a worker of an earlier run never
+// resumes when a later run starts.
+struct KeyPresser::SlotWorker {
+  std::stop_source stop;
+  Worker worker;
+};
+
+KeyPresser::KeyPresser(MainWindow& shell, EnhancedInput& component, UiInput& input)
+    : shell_(shell), component_(component), input_(input) {
+  colours_.fill(repeat::kSlotOff);
+}
+
+KeyPresser::~KeyPresser() { finish(); }
+
+void KeyPresser::load() {
+  const auto& st = shell_.settings();
+  running_ = false;
+  for (int n = 1; n <= kSlots; ++n) shell_.set_text(interval_id(n), st.text(settings::Key::SlotTimer, n));
+  for (int n = 1; n <= kSlots; ++n) shell_.set_text(key_id(n), st.text(settings::Key::SlotKey, n));
+  for (int n = 1; n <= kSlots; ++n)
+    if (repeat::slot_switch_at_load(st.text(settings::Key::SlotBox, n), shell_.control_text(key_id(n)),
+                                    shell_.control_text(interval_id(n))))
+      set_check(shell_.control(switch_id(n)), true);
+}
+
+void KeyPresser::key_changed(int slot) {
+  if (!shell_.initializing()) shell_.settings().write(settings::Key::SlotKey, shell_.control_text(key_id(slot)), slot);
+}
+
+void KeyPresser::interval_changed(int slot) {
+  if (!shell_.initializing())
+    shell_.settings().write(settings::Key::SlotTimer, shell_.control_text(interval_id(slot)), slot);
+}
+
+void KeyPresser::capture_key(int slot, int vk) { shell_.set_text(key_id(slot), keys::name_of(vk)); }
+
+void KeyPresser::switch_clicked(int slot) {
+  HWND box = shell_.control(switch_id(slot));
+  auto outcome = repeat::slot_switch_clicked(shell_.control_text(key_id(slot)),
+                                             shell_.control_text(interval_id(slot)), is_checked(box));
+  set_check(box, outcome.checked);
+  if (outcome.store_box) shell_.settings().write(settings::Key::SlotBox, "1", slot);
+  else shell_.settings().remove(settings::Key::SlotBox, slot);
+}
+
+void KeyPresser::mode_changed() {
+  auto sel = SendMessageW(shell_.control(IDC_PRESS_MODE), CB_GETCURSEL, 0, 0);
+  shell_.settings().write(settings::Key::LiandianMode, sel == 0 ? "0" : "1");
+  shell_.message(repeat::texts::kModeSaved, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
+}
+
+void KeyPresser::set_running(bool on) {
+  running_ = on;
+  shell_.refresh_side_button(IDC_BTN_DO_LIANAN);
+}
+
+void KeyPresser::toggle() {
+  if (!running_) {
+    set_running(true);
+    shell_.log().append(timer_mode_ ? repeat::texts::timer_start_line(local_now())
+                                    : repeat::texts::thread_start_line(local_now()));
+    sound::play(sound::Effect::PressStart);
+    if (timer_mode_) start_timers();
+    else start_workers();
+    return;
+  }
+  set_running(false);
+  if (timer_mode_) stop_timers();
+  else stop_workers();
+  sound::play(sound::Effect::PressStop);
+  shell_.log().append(timer_mode_ ? repeat::texts::timer_stop_line(local_now())
+                                  : repeat::texts::thread_stop_line(local_now()));
+}
+
+void KeyPresser::start_timers() {
+  for (int n = 1; n <= kSlots; ++n) {
+    const UINT period = is_checked(shell_.control(switch_id(n)))
+                            ? repeat::slot_period_ms(shell_.control_text(interval_id(n)))
+                            : 0;
+    const UINT_PTR timer = static_cast<UINT_PTR>(IDT_PRESS_1 + n - 1);
+    if (period > 0) SetTimer(shell_.hwnd(), timer, period, nullptr);
+    else KillTimer(shell_.hwnd(), timer);
+  }
+}
+
+void KeyPresser::stop_timers() {
+  for (int n = 1; n <= kSlots; ++n) KillTimer(shell_.hwnd(), static_cast<UINT_PTR>(IDT_PRESS_1 + n - 1));
+}
+
+void KeyPresser::on_timer(int slot) {
+  if (!running_ || !timer_mode_) return;
+  press(slot);
+}
+
+void KeyPresser::press(int slot) {
+  const int keyboard_type = text_to_int(shell_.control_text(IDC_KEYBOARD_TYPE));
+  input_.with(0, keyboard_type).key(keys::code_of(shell_.control_text(key_id(slot))), 0);
+}
+
+void KeyPresser::start_workers() {
+  std::erase_if(ending_, [](const std::unique_ptr<SlotWorker>& w) { return !w->worker.running(); });
+  for (int n = 1; n <= kSlots; ++n) {
+    COLORREF colour = repeat::kSlotOff;
+    if (is_checked(shell_.control(switch_id(n)))) {
+      auto w = std::make_unique<SlotWorker>();
+      SlotWorker* self = w.get();
+      MainWindow& shell = shell_;
+      EnhancedInput& component = component_;
+      bool made = w->worker.start([self, &shell, &component, n] {
+        std::stop_token token = self->stop.get_token();
+        input::SystemSink sink(token);
+        input::NormalBackend normal(sink);
+        input::EnhancedBackend enhanced(component);
+        input::BackendRouter out(normal, enhanced);
+        input::PreciseWaiter waiter;
+        while (!token.stop_requested()) {
+          std::string type, key, interval;
+          shell.ui().call([&] {
+            type = shell.control_text(IDC_KEYBOARD_TYPE);
+            key = shell.control_text(key_id(n));
+            interval = shell.control_text(interval_id(n));
+          });
+          const auto wait_s = repeat::slot_wait_s(interval);
+          if (!wait_s) {  // a negative interval: the slot idles, watching for an edit
+            if (!waiter.wait_until(input::qpc_now_us() + 200'000, token)) return;
+            continue;
+          }
+          out.set_types(0, text_to_int(type));
+          if (token.stop_requested()) return;
+          out.key(keys::code_of(key), 0);
+          if (!waiter.wait_until(input::qpc_now_us() + input::wait_amount_us(*wait_s, 1), token)) return;
+        }
+      });
+      if (made) {
+        shell_.log().append(repeat::texts::worker_line(
+            n, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(w->worker.handle()))));
+        colour = repeat::kSlotStarted;
+        workers_[static_cast<size_t>(n - 1)] = std::move(w);
+      } else {
+        shell_.log().append(repeat::texts::worker_line(n, 0));
+        colour = repeat::kSlotFailed;
+      }
+    }
+    colours_[static_cast<size_t>(n - 1)] = colour;
+    InvalidateRect(shell_.control(key_id(n)), nullptr, TRUE);
+  }
+}
+
+void KeyPresser::stop_workers() {
+  // The workers see their stop at once (a waiting one wakes and ends without pressing again); the UI
+  // thread does not wait for them.
+  for (auto& w : workers_) {
+    if (!w) continue;
+    w->stop.request_stop();
+    ending_.push_back(std::move(w));
+  }
+}
+
+void KeyPresser::finish() {
+  stop_timers();
+  stop_workers();
+  ending_.clear();  // each Worker waits for its thread, serving messages
+}
+
+}  // namespace sk
