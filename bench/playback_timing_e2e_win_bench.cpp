@@ -50,7 +50,13 @@ struct Session {
     app->control("模式_挂机自定义").click();
     target->activate();
   }
-  bool stopped() const { return app->control("debug").text() == "[任务]停止_挂机：全部停止\r\n"; }
+  // Waits for the run to start and then to end, reading only the running check box, and seldom:
+  // fetching the growing log while the run writes it would load the very thread being measured.
+  void wait_run(std::chrono::milliseconds timeout) const {
+    Control online = app->control("选择框_online");
+    wait_until([&] { return online.checked(); }, 3000ms);
+    wait_until([&] { return !online.checked(); }, timeout, 100ms);
+  }
   ProgramDir dir;
   std::optional<Target> target;
   std::optional<App> app;
@@ -59,7 +65,7 @@ struct Session {
 void delay_errors(int type, int delay_ms, int rows) {
   Session s(type, script(1, rows, delay_ms));
   xdo::key("Home");
-  wait_until([&] { return s.stopped(); }, std::chrono::milliseconds(rows * delay_ms * 3 + 10000));
+  s.wait_run(std::chrono::milliseconds(rows * delay_ms * 3 + 60000));
   auto t = keydowns(s.target->wait_events([&](const auto& ev) { return static_cast<int>(keydowns(ev).size()) >= rows; },
                                           10000ms));
   std::vector<double> err;
@@ -77,7 +83,7 @@ void stop_latency(int type) {
     s.target->wait_events([](const auto& ev) { return keydowns(ev).size() >= 50; }, 10000ms);
     const long long before = qpc_us();
     xdo::key("Home");
-    wait_until([&] { return s.stopped(); }, 5000ms);
+    wait_until([&] { return !s.app->control("选择框_online").checked(); }, 5000ms);
     Sleep(300);
     long long last = 0;
     for (const auto& e : only(s.target->events(), {"keydown", "keyup"}))
@@ -90,7 +96,11 @@ void stop_latency(int type) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "quick") {  // one short run, for a quick look
+    delay_errors(1, 1, 100);
+    return 0;
+  }
   for (int type : {1, 2}) {
     std::printf("%s backend:\n", type == 1 ? "normal" : "enhanced");
     try {
