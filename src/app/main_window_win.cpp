@@ -230,9 +230,9 @@ void MainWindow::register_hotkeys() {
     log_->append(texts::hotkey_failed_line("连点", name));
     set_text(IDC_CLICK_HOTKEY_HINT, texts::kHotkeyInvalid);
   }
-  press_timer_mode_ = settings_.on(settings::Key::LiandianMode);
-  presser_->set_timer_mode(press_timer_mode_);
-  SendMessageW(control(IDC_PRESS_MODE), CB_SETCURSEL, press_timer_mode_ ? 1 : 0, 0);
+  const bool press_timer_mode = settings_.on(settings::Key::LiandianMode);
+  presser_->set_timer_mode(press_timer_mode);
+  SendMessageW(control(IDC_PRESS_MODE), CB_SETCURSEL, press_timer_mode ? 1 : 0, 0);
   name = keys::name_of(press_code_);
   if (hotkeys::register_hotkey(hwnd_, MOD_ALT, static_cast<UINT>(press_code_),
                                handler(&MainWindow::toggle_press), HOTKEY_PRESS)) {

@@ -100,7 +100,6 @@ class MainWindow {
   bool exiting_ = false;
   bool topmost_ = false;
   int hangup_code_ = 0, click_code_ = 0, press_code_ = 0;
-  bool press_timer_mode_ = false;
   std::string hangup_key_name_;  // empty when the hang-up hotkey failed to register
   HFONT side_font_ = nullptr;
 };

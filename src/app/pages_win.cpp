@@ -67,13 +67,13 @@ void add_columns(HWND list, std::initializer_list<std::pair<const char*, int>> c
 
 bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
-std::string edit_text(HWND page, int id) {
-  HWND h = GetDlgItem(page, id);
-  int n = GetWindowTextLengthW(h);
-  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-  GetWindowTextW(h, w.data(), n + 1);
-  w.resize(static_cast<size_t>(n));
-  return narrow(w);
+void add_item(HWND combo, std::string_view text) {
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
+}
+
+template <class Items>
+void add_items(HWND combo, const Items& items) {
+  for (std::string_view item : items) add_item(combo, item);
 }
 
 class GuajiPage final : public Page {
@@ -100,7 +100,7 @@ class GuajiPage final : public Page {
 template <size_t N>
 void fill_choices(HWND combo, const std::array<hotkey_choices::Choice, N>& choices) {
   for (const auto& c : choices)
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(c.text).c_str()));
+    add_item(combo, c.text);
 }
 
 class SettingsPage final : public Page {
@@ -141,7 +141,7 @@ class SettingsPage final : public Page {
       // Written on every change; the creation sequence filling the boxes is not a change.
       if (!shell_.initializing())
         st.write(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType,
-                 edit_text(hwnd(), id));
+                 shell_.control_text(id));
       return true;
     }
     if (code == BN_CLICKED && (id == IDC_NO_WELCOME || id == IDC_NO_DESKTOP_KEYS)) {
@@ -168,9 +168,7 @@ class ProgramPage final : public Page {
                 {{"编程动作代码", 95}, {"编程动作说明（备注）", 185}});
     shell_.action_list().attach(GetDlgItem(hwnd(), IDC_ACTION_LIST));
     SetDlgItemTextW(hwnd(), IDC_REPEAT_COUNT, L"0");
-    HWND order = GetDlgItem(hwnd(), IDC_ORDER);
-    for (std::string_view item : playback::texts::kOrderItems)
-      SendMessageW(order, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+    add_items(GetDlgItem(hwnd(), IDC_ORDER), playback::texts::kOrderItems);
   }
   bool on_notify(NMHDR* n) override { return shell_.action_list().on_notify(n); }
   bool on_command(int id, int code) override {
@@ -185,7 +183,7 @@ class ProgramPage final : public Page {
       return true;
     }
     if (id == IDC_REPEAT_COUNT && code == EN_CHANGE) {
-      if (auto fixed = playback::texts::corrected_repeat_text(edit_text(hwnd(), id)))
+      if (auto fixed = playback::texts::corrected_repeat_text(shell_.control_text(id)))
         SetDlgItemTextW(hwnd(), id, widen(*fixed).c_str());
       return true;
     }
@@ -222,19 +220,14 @@ class ClickPage final : public Page {
 
  protected:
   void on_init() override {
+    // The boxes and radio buttons get their contents from the settings at start-up.
     HWND buttons = GetDlgItem(hwnd(), IDC_CLICK_BUTTON);
-    for (std::string_view item : repeat::texts::kButtonItems)
-      SendMessageW(buttons, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+    add_items(buttons, repeat::texts::kButtonItems);
     SendMessageW(buttons, CB_SETCURSEL, 0, 0);
     HWND sounds = GetDlgItem(hwnd(), IDC_SOUND_PREVIEW);
-    SendMessageW(sounds, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(repeat::texts::kSoundPrompt).c_str()));
-    for (int i = 1; i <= sound::kEffectCount; ++i)
-      SendMessageW(sounds, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(widen(sound::name(static_cast<sound::Effect>(i))).c_str()));
+    add_item(sounds, repeat::texts::kSoundPrompt);
+    for (int i = 1; i <= sound::kEffectCount; ++i) add_item(sounds, sound::name(static_cast<sound::Effect>(i)));
     SendMessageW(sounds, CB_SETCURSEL, 0, 0);
-    CheckDlgButton(hwnd(), IDC_CLICK_KEYBOARD, BST_CHECKED);
-    SetDlgItemTextW(hwnd(), IDC_CLICK_KEY, L"回车键");
-    SetDlgItemTextW(hwnd(), IDC_CLICK_INTERVAL, L"1000");
     capture_keys(GetDlgItem(hwnd(), IDC_CLICK_KEY), [this](int vk) { shell_.clicker().capture_key(vk); });
   }
   bool on_command(int id, int code) override {
@@ -265,11 +258,8 @@ class PressPage final : public Page {
 
  protected:
   void on_init() override {
-    HWND mode = GetDlgItem(hwnd(), IDC_PRESS_MODE);
-    for (std::string_view item : repeat::texts::kModeItems)
-      SendMessageW(mode, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+    add_items(GetDlgItem(hwnd(), IDC_PRESS_MODE), repeat::texts::kModeItems);
     for (int n = 1; n <= KeyPresser::kSlots; ++n) {
-      SetDlgItemTextW(hwnd(), IDC_PRESS_INTERVAL_1 + n - 1, L"1.5");
       capture_keys(GetDlgItem(hwnd(), IDC_PRESS_KEY_1 + n - 1),
                    [this, n](int vk) { shell_.presser().capture_key(n, vk); });
     }

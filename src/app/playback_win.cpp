@@ -7,6 +7,7 @@
 #include "app/controls.h"
 #include "app/main_window_win.h"
 #include "input/enhanced_win.h"
+#include "support/local_clock_win.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -40,11 +41,7 @@ class HangupRunner::Host final : public playback::ProgramHost {
 
   std::string mouse_type_text() override { return read_text(IDC_MOUSE_TYPE); }
   std::string keyboard_type_text() override { return read_text(IDC_KEYBOARD_TYPE); }
-  DateTime local_time() override {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-  }
+  DateTime local_time() override { return local_now(); }
   void append_log(std::string_view text) override {
     ui([&] { shell_.log().append(text); });
   }
@@ -107,39 +104,32 @@ HangupRunner::~HangupRunner() {
 }
 
 bool HangupRunner::start_programming_run(playback::texts::Origin origin) {
-  reap();
-  if (program_) {
-    program_->stop();
-    stopped_.push_back(std::move(program_));
-  }
-  auto a = std::make_unique<Active>(component_, clock_, waiter_);
-  a->host = std::make_unique<Host>(shell_, a->run);
-  Active* raw = a.get();
-  bool ok = a->worker.start([raw] {
-    playback::play_program(*raw->host, raw->devices, raw->run);
-  });
-  std::optional<uint64_t> handle;
-  if (ok) handle = reinterpret_cast<uintptr_t>(a->worker.handle());
+  auto handle = start_run(program_, [](Active& a) { playback::play_program(*a.host, a.devices, a.run); });
   shell_.log().append(playback::texts::program_start_line(origin, handle));
-  program_ = std::move(a);
-  return ok;
+  return handle.has_value();
 }
 
 bool HangupRunner::start_generic_run() {
+  auto handle = start_run(generic_, [](Active& a) { playback::play_generic(*a.host, a.devices, a.run); });
+  shell_.log().append(playback::texts::generic_start_line(handle));
+  return handle.has_value();
+}
+
+// Replaces the run in `slot` (stopping the old one) with a new one playing `body` on its own thread.
+std::optional<uint64_t> HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&)) {
   reap();
-  if (generic_) {
-    generic_->stop();
-    stopped_.push_back(std::move(generic_));
+  if (slot) {
+    slot->stop();
+    stopped_.push_back(std::move(slot));
   }
   auto a = std::make_unique<Active>(component_, clock_, waiter_);
   a->host = std::make_unique<Host>(shell_, a->run);
   Active* raw = a.get();
-  bool ok = a->worker.start([raw] { playback::play_generic(*raw->host, raw->devices, raw->run); });
+  const bool ok = a->worker.start([raw, body] { body(*raw); });
   std::optional<uint64_t> handle;
   if (ok) handle = reinterpret_cast<uintptr_t>(a->worker.handle());
-  shell_.log().append(playback::texts::generic_start_line(handle));
-  generic_ = std::move(a);
-  return ok;
+  slot = std::move(a);
+  return handle;
 }
 
 void HangupRunner::stop() {

@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 
 #include "input/backends.h"
 #include "input/ledger.h"
@@ -35,6 +36,7 @@ class HangupRunner {
  private:
   struct Active;
   class Host;
+  std::optional<uint64_t> start_run(std::unique_ptr<Active>& slot, void (*body)(Active&));
   void reap();
 
   MainWindow& shell_;

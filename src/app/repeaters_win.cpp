@@ -10,6 +10,7 @@
 #include "input/keys.h"
 #include "repeat/rules.h"
 #include "repeat/texts.h"
+#include "support/local_clock_win.h"
 #include "support/sound.h"
 #include "support/text.h"
 #include "support/worker_win.h"
@@ -23,12 +24,6 @@ int switch_id(int slot) { return IDC_PRESS_SWITCH_1 + slot - 1; }
 
 bool is_checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 void set_check(HWND button, bool on) { SendMessageW(button, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
-
-DateTime local_now() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
 
 LRESULT CALLBACK capture_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* on_key_up = reinterpret_cast<std::function<void(int)>*>(data);
@@ -134,9 +129,7 @@ void AutoClicker::save() {
   shell_.message(repeat::texts::kClickSaved, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
 }
 
-void AutoClicker::stop() {
-  if (ticker_) ticker_.reset();  // ends its thread
-}
+void AutoClicker::stop() { ticker_.reset(); }  // ends its thread
 
 // ---- Auto key-presser ------------------------------------------------------------------------------
 

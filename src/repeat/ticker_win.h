@@ -21,7 +21,6 @@ class Ticker {
 
   bool start(int interval_ms);  // restarts when running; false when no thread could be made
   void stop();                  // at once; never waits for the thread
-  bool running() const { return static_cast<bool>(live_); }
 
   // For each tick message, on the window's thread: true when it belongs to the running ticker; the
   // caller then runs its tick and calls done() so the next one can come.

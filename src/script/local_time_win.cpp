@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/local_clock_win.h"
+
 namespace sk::script {
 namespace {
 
@@ -21,10 +23,8 @@ bool locale_uses_24_hours() {
 }  // namespace
 
 LocalTime current_local_time() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
   LocalTime now;
-  now.at = DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+  now.at = local_now();
   now.hours_24 = locale_uses_24_hours();
   return now;
 }
