@@ -5,9 +5,22 @@
 namespace sk {
 
 void ActionList::set_rows(std::vector<script::Row> rows) {
-  rows_ = std::move(rows);
+  {
+    std::lock_guard lock(rows_lock_);
+    rows_.swap(rows);
+  }  // the old rows are freed outside the lock
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
   InvalidateRect(list_, nullptr, TRUE);
+}
+
+size_t ActionList::count() const {
+  std::lock_guard lock(rows_lock_);
+  return rows_.size();
+}
+
+std::string ActionList::action(size_t i) const {
+  std::lock_guard lock(rows_lock_);
+  return i < rows_.size() ? rows_[i].action : std::string();
 }
 
 int ActionList::selected() const {

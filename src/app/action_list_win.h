@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ class ActionList {
 
   void set_rows(std::vector<script::Row> rows);
   void clear() { set_rows({}); }
-  size_t count() const { return rows_.size(); }
+  // Any thread: the rows are replaced only on the UI thread, under the lock these two take.
+  size_t count() const;
+  std::string action(size_t i) const;  // column 0 of row i; "" when there is no such row
+  // UI thread only.
   const script::Row& row(size_t i) const { return rows_[i]; }
   const std::vector<script::Row>& rows() const { return rows_; }
   int selected() const;  // -1 when no row is selected
@@ -30,6 +34,7 @@ class ActionList {
 
  private:
   HWND list_ = nullptr;
+  mutable std::mutex rows_lock_;
   std::vector<script::Row> rows_;
   std::wstring cell_;  // the text handed to the list view stays valid until the next request
 };

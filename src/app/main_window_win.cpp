@@ -197,9 +197,14 @@ void MainWindow::on_created() {
   // 16. Notice blink arrives with the notices.
   // 17. Playback order.
   SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
+  order_changed();
   // 18. Plans arrive with the scheduler.
   show_page(0);
   initializing_ = false;
+}
+
+void MainWindow::order_changed() {
+  order_ = static_cast<int>(SendMessageW(control(IDC_ORDER), CB_GETCURSEL, 0, 0));
 }
 
 void MainWindow::register_hotkeys() {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ class MainWindow {
 
   void show_page(int index);
   ActionList& action_list() { return action_list_; }
+  // The selected playback order of 组合框_循环类型, kept for the playback thread; call after every
+  // change of the selection.
+  void order_changed();
+  int order() const { return order_.load(); }
 
   // The script library on the programming page.
   int list_scripts();                       // refills the drop-down, no selection; returns the count
@@ -94,6 +99,7 @@ class MainWindow {
   UiInput ui_input_;
   std::unique_ptr<AutoClicker> clicker_;
   std::unique_ptr<KeyPresser> presser_;
+  std::atomic<int> order_{-1};
   int running_picture_ = 0;
   int current_page_ = 0;
   bool initializing_ = true;

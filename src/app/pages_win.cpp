@@ -178,6 +178,10 @@ class ProgramPage final : public Page {
       if (i >= 0) shell_.load_script(shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
       return true;
     }
+    if (id == IDC_ORDER && code == CBN_SELCHANGE) {
+      shell_.order_changed();
+      return true;
+    }
     if (id == IDC_SCRIPT_LIST && code == CBN_DROPDOWN) {
       shell_.list_scripts();  // files added or removed outside the program show up
       return true;

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <ctime>
+#include <mutex>
+#include <optional>
 
 #include "app/controls.h"
 #include "app/main_window_win.h"
@@ -12,6 +14,20 @@
 
 namespace sk {
 
+// What a run shows, gathered on its thread and applied on the UI thread in one go, so the run never
+// waits for the window (under Wine one visible status-log append costs about 17 ms, longer than the
+// delays a script asks for). Log text keeps its order and a replace drops what came before it; only
+// the latest selection and column title count. Nothing is applied once the run has been stopped.
+struct HangupRunner::Display {
+  std::mutex lock;
+  bool stopped = false;  // set on the UI thread by the stop; read there by the flush
+  bool posted = false;
+  std::optional<std::string> replace;
+  std::string append;
+  std::optional<int> select;
+  std::optional<std::string> title;
+};
+
 // One run with everything its input passes through: the gate, and the ledgers that release what it
 // holds when it stops.
 struct HangupRunner::Active {
@@ -20,6 +36,10 @@ struct HangupRunner::Active {
         devices{normal_held, enhanced_held, clock, waiter} {}
   void stop() {
     run.stop();
+    {
+      std::lock_guard lock(display->lock);
+      display->stopped = true;
+    }
     normal_held.stop();
     enhanced_held.stop();
   }
@@ -29,63 +49,78 @@ struct HangupRunner::Active {
   input::EnhancedBackend enhanced;
   input::Ledger normal_held, enhanced_held;
   playback::Devices devices;
+  std::shared_ptr<Display> display = std::make_shared<Display>();
   std::unique_ptr<playback::ProgramHost> host;
   Worker worker;
 };
 
-// Every call comes from the run's thread and is carried out on the UI thread; effects of a run that
-// has been stopped are dropped there.
+// The run's thread reads the rows and the order from state the UI thread keeps for it, and hands
+// what it shows to the Display; the rest (types, repeat count, stop all) is read or done on the UI
+// thread, once a pass at most.
 class HangupRunner::Host final : public playback::ProgramHost {
  public:
-  Host(MainWindow& shell, playback::Run& run) : shell_(shell), run_(run) {}
+  Host(MainWindow& shell, playback::Run& run, std::shared_ptr<Display> display)
+      : shell_(shell), run_(run), display_(std::move(display)) {}
 
   std::string mouse_type_text() override { return read_text(IDC_MOUSE_TYPE); }
   std::string keyboard_type_text() override { return read_text(IDC_KEYBOARD_TYPE); }
   DateTime local_time() override { return local_now(); }
   void append_log(std::string_view text) override {
-    ui([&] { shell_.log().append(text); });
+    show([&](Display& d) { d.append += text; });
   }
   void replace_log(std::string_view text) override {
-    ui([&] { shell_.log().replace(text); });
-  }
-  int row_count() override {
-    int n = 0;
-    shell_.ui().call([&] { n = static_cast<int>(shell_.action_list().count()); });
-    return n;
-  }
-  std::string row_text(int row) override {
-    std::string s;
-    shell_.ui().call([&] {
-      if (row >= 0 && static_cast<size_t>(row) < shell_.action_list().count())
-        s = shell_.action_list().row(static_cast<size_t>(row)).action;
+    show([&](Display& d) {
+      d.replace = std::string(text);
+      d.append.clear();
     });
-    return s;
+  }
+  int row_count() override { return static_cast<int>(shell_.action_list().count()); }
+  std::string row_text(int row) override {
+    return row < 0 ? std::string() : shell_.action_list().action(static_cast<size_t>(row));
   }
   void select_row(int row) override {
-    ui([&] { shell_.action_list().select(row); });
+    show([&](Display& d) { d.select = row; });
   }
-  int order() override {
-    int i = -1;
-    shell_.ui().call([&] { i = static_cast<int>(SendMessageW(shell_.control(IDC_ORDER), CB_GETCURSEL, 0, 0)); });
-    return i;
-  }
+  int order() override { return shell_.order(); }
   std::string repeat_text() override { return read_text(IDC_REPEAT_COUNT); }
   void set_column_title(std::string_view title) override {
-    ui([&] { shell_.action_list().set_column_title(1, title); });
+    show([&](Display& d) { d.title = std::string(title); });
   }
   // The plan controls arrive with the scheduler.
   playback::Plan plan() override { return playback::Plan::None; }
   void next_plan_script() override {}
   void stop_all() override {
-    ui([&] { shell_.stop_all(); });
+    shell_.ui().call([&] {
+      if (run_.live()) shell_.stop_all();
+    });
   }
 
  private:
   template <class F>
-  void ui(F&& f) {
-    shell_.ui().call([&] {
-      if (run_.live()) f();
-    });
+  void show(F&& edit) {
+    std::lock_guard lock(display_->lock);
+    edit(*display_);
+    if (display_->posted) return;
+    display_->posted = true;
+    shell_.ui().post([&shell = shell_, display = display_] { flush(shell, *display); });
+  }
+  static void flush(MainWindow& shell, Display& d) {
+    std::optional<std::string> replace, title;
+    std::optional<int> select;
+    std::string append;
+    {
+      std::lock_guard lock(d.lock);
+      d.posted = false;
+      if (d.stopped) return;
+      replace.swap(d.replace);
+      append.swap(d.append);
+      select.swap(d.select);
+      title.swap(d.title);
+    }
+    if (replace) shell.log().replace(*replace + append);
+    else if (!append.empty()) shell.log().append(append);
+    if (title) shell.action_list().set_column_title(1, *title);
+    if (select) shell.action_list().select(*select);
   }
   std::string read_text(int id) {
     std::string s;
@@ -94,6 +129,7 @@ class HangupRunner::Host final : public playback::ProgramHost {
   }
   MainWindow& shell_;
   playback::Run& run_;
+  std::shared_ptr<Display> display_;
 };
 
 HangupRunner::HangupRunner(MainWindow& shell, EnhancedInput& component) : shell_(shell), component_(component) {}
@@ -123,7 +159,7 @@ std::optional<uint64_t> HangupRunner::start_run(std::unique_ptr<Active>& slot, v
     stopped_.push_back(std::move(slot));
   }
   auto a = std::make_unique<Active>(component_, clock_, waiter_);
-  a->host = std::make_unique<Host>(shell_, a->run);
+  a->host = std::make_unique<Host>(shell_, a->run, a->display);
   Active* raw = a.get();
   const bool ok = a->worker.start([raw, body] { body(*raw); });
   std::optional<uint64_t> handle;

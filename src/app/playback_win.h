@@ -34,6 +34,7 @@ class HangupRunner {
   void finish();
 
  private:
+  struct Display;
   struct Active;
   class Host;
   std::optional<uint64_t> start_run(std::unique_ptr<Active>& slot, void (*body)(Active&));

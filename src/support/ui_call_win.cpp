@@ -1,8 +1,11 @@
 #include "support/ui_call_win.h"
 
+#include <memory>
+
 namespace sk {
 namespace {
 constexpr UINT kCallMessage = WM_APP + 0x51;
+constexpr UINT kPostMessage = WM_APP + 0x52;
 constexpr wchar_t kClassName[] = L"SlateKeeperUiCall";
 }  // namespace
 
@@ -28,9 +31,19 @@ void UiDispatcher::call(const std::function<void()>& fn) const {
   SendMessageW(window_, kCallMessage, 0, reinterpret_cast<LPARAM>(&fn));
 }
 
+void UiDispatcher::post(std::function<void()> fn) const {
+  auto* queued = new std::function<void()>(std::move(fn));
+  if (!window_ || !PostMessageW(window_, kPostMessage, 0, reinterpret_cast<LPARAM>(queued))) delete queued;
+}
+
 LRESULT CALLBACK UiDispatcher::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kCallMessage) {
     (*reinterpret_cast<const std::function<void()>*>(lp))();
+    return 0;
+  }
+  if (msg == kPostMessage) {
+    std::unique_ptr<std::function<void()>> queued(reinterpret_cast<std::function<void()>*>(lp));
+    (*queued)();
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

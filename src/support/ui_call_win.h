@@ -16,6 +16,9 @@ class UiDispatcher {
 
   // Runs fn on the UI thread and returns when it is done; on the UI thread it runs at once.
   void call(const std::function<void()>& fn) const;
+  // Queues fn to run on the UI thread after what is queued already; returns at once. Dropped when
+  // the UI thread's window is gone.
+  void post(std::function<void()> fn) const;
   bool on_ui_thread() const { return GetCurrentThreadId() == thread_; }
 
  private:

@@ -597,18 +597,25 @@ void activate(HWND hwnd) {
   // Wine's SetForegroundWindow from another process neither raises the window, as Windows does, nor
   // moves the X input focus to it, so the X server would still send the keys to the window before
   // (where they are lost). Raise it ourselves and focus its X window.
-  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetForegroundWindow(hwnd);
-  if (const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")))
-    run_unix("/usr/bin/xdotool windowfocus --sync " + std::to_string(xid));
   const auto in_front = [&] {
     for (HWND w = GetWindow(hwnd, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
       if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
     }
     return true;
   };
-  if (!wait_until([&] { return done() && in_front(); }, 2000ms)) fail("window " + std::to_string(reinterpret_cast<UINT_PTR>(hwnd)) + " could not be activated");
-  Control(hwnd).send(WM_NULL);
+  // A window shown or clicked just before may still be activated by Wine a moment later and take the
+  // focus back: the window must keep it for a while before the caller goes on.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetForegroundWindow(hwnd);
+    if (const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")))
+      run_unix("/usr/bin/xdotool windowfocus --sync " + std::to_string(xid));
+    if (!wait_until([&] { return done() && in_front(); }, 2000ms))
+      fail("window " + std::to_string(reinterpret_cast<UINT_PTR>(hwnd)) + " could not be activated");
+    Control(hwnd).send(WM_NULL);
+    if (!wait_until([&] { return !done(); }, 200ms)) return;  // kept it
+  }
+  fail("window " + std::to_string(reinterpret_cast<UINT_PTR>(hwnd)) + " keeps losing the focus");
 }
 
 bool is_above(HWND upper, HWND lower) {
