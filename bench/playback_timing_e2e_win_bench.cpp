@@ -75,23 +75,34 @@ void delay_errors(int type, int delay_ms, int rows) {
               static_cast<int>(t.size()), percentile(err, 0.5), percentile(err, 0.99), drift);
 }
 
+std::vector<long long> homes(const std::vector<Event>& events) {
+  std::vector<long long> t;
+  for (const auto& e : only(events, {"keyup"}))
+    if (e.at("vk") == VK_HOME) t.push_back(e.t_us);
+  return t;
+}
+
 void stop_latency(int type) {
   std::vector<double> lat;
   for (int i = 0; i < 5; ++i) {
     Session s(type, script(0, 4, 2));
     xdo::key("Home");
     s.target->wait_events([](const auto& ev) { return keydowns(ev).size() >= 50; }, 10000ms);
-    const long long before = qpc_us();
+    const size_t homes_before = homes(s.target->events()).size();
     xdo::key("Home");
     wait_until([&] { return !s.app->control("选择框_online").checked(); }, 5000ms);
     Sleep(300);
+    // The stop's Home press is taken by the hotkey; its release reaches the target a moment later and
+    // stamps when the key reached the system (xdotool's own start-up is not the program's latency).
+    const auto released = homes(s.target->events());
+    if (released.size() <= homes_before) continue;
     long long last = 0;
     for (const auto& e : only(s.target->events(), {"keydown", "keyup"}))
       if (e.at("vk") == 65) last = std::max(last, e.t_us);
-    lat.push_back(std::max(0.0, static_cast<double>(last - before) / 1000.0));
+    lat.push_back(std::max(0.0, static_cast<double>(last - released.back()) / 1000.0));
   }
-  std::printf("  stop latency (Home -> last input), 5 runs: median %.3f ms, max %.3f ms\n", percentile(lat, 0.5),
-              percentile(lat, 1.0));
+  std::printf("  stop latency (Home released -> last input), %zu runs: median %.3f ms, max %.3f ms\n", lat.size(),
+              percentile(lat, 0.5), percentile(lat, 1.0));
 }
 
 }  // namespace
@@ -99,6 +110,7 @@ void stop_latency(int type) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "quick") {  // one short run, for a quick look
     delay_errors(1, 1, 100);
+    stop_latency(1);
     return 0;
   }
   for (int type : {1, 2}) {

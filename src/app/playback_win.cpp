@@ -14,14 +14,14 @@
 
 namespace sk {
 
-// What a run shows, gathered on its thread and applied on the UI thread in one go, so the run never
+// What a run shows, gathered on its thread and applied on the UI thread in batches, so the run never
 // waits for the window (under Wine one visible status-log append costs about 17 ms, longer than the
 // delays a script asks for). Log text keeps its order and a replace drops what came before it; only
-// the latest selection and column title count. Nothing is applied once the run has been stopped.
+// the latest selection and column title count. Nothing is applied once the run is stopped.
 struct HangupRunner::Display {
   std::mutex lock;
-  bool stopped = false;  // set on the UI thread by the stop; read there by the flush
-  bool posted = false;
+  bool stopped = false;  // set on the UI thread by the stop; read there by the flushes
+  bool log_posted = false, list_posted = false;
   std::optional<std::string> replace;
   std::string append;
   std::optional<int> select;
@@ -66,10 +66,10 @@ class HangupRunner::Host final : public playback::ProgramHost {
   std::string keyboard_type_text() override { return read_text(IDC_KEYBOARD_TYPE); }
   DateTime local_time() override { return local_now(); }
   void append_log(std::string_view text) override {
-    show([&](Display& d) { d.append += text; });
+    show(&Display::log_posted, &flush_log, [&](Display& d) { d.append += text; });
   }
   void replace_log(std::string_view text) override {
-    show([&](Display& d) {
+    show(&Display::log_posted, &flush_log, [&](Display& d) {
       d.replace = std::string(text);
       d.append.clear();
     });
@@ -79,12 +79,12 @@ class HangupRunner::Host final : public playback::ProgramHost {
     return row < 0 ? std::string() : shell_.action_list().action(static_cast<size_t>(row));
   }
   void select_row(int row) override {
-    show([&](Display& d) { d.select = row; });
+    show(&Display::list_posted, &flush_list, [&](Display& d) { d.select = row; });
   }
   int order() override { return shell_.order(); }
   std::string repeat_text() override { return read_text(IDC_REPEAT_COUNT); }
   void set_column_title(std::string_view title) override {
-    show([&](Display& d) { d.title = std::string(title); });
+    show(&Display::list_posted, &flush_list, [&](Display& d) { d.title = std::string(title); });
   }
   // The plan controls arrive with the scheduler.
   playback::Plan plan() override { return playback::Plan::None; }
@@ -96,29 +96,38 @@ class HangupRunner::Host final : public playback::ProgramHost {
   }
 
  private:
+  using Flush = void (*)(MainWindow&, Display&);
   template <class F>
-  void show(F&& edit) {
+  void show(bool Display::*posted, Flush flush, F&& edit) {
     std::lock_guard lock(display_->lock);
     edit(*display_);
-    if (display_->posted) return;
-    display_->posted = true;
-    shell_.ui().post([&shell = shell_, display = display_] { flush(shell, *display); });
+    if ((*display_).*posted) return;
+    (*display_).*posted = true;
+    shell_.ui().defer([&shell = shell_, display = display_, flush] { flush(shell, *display); });
   }
-  static void flush(MainWindow& shell, Display& d) {
-    std::optional<std::string> replace, title;
-    std::optional<int> select;
+  static void flush_log(MainWindow& shell, Display& d) {
+    std::optional<std::string> replace;
     std::string append;
     {
       std::lock_guard lock(d.lock);
-      d.posted = false;
+      d.log_posted = false;
       if (d.stopped) return;
       replace.swap(d.replace);
       append.swap(d.append);
-      select.swap(d.select);
-      title.swap(d.title);
     }
     if (replace) shell.log().replace(*replace + append);
     else if (!append.empty()) shell.log().append(append);
+  }
+  static void flush_list(MainWindow& shell, Display& d) {
+    std::optional<std::string> title;
+    std::optional<int> select;
+    {
+      std::lock_guard lock(d.lock);
+      d.list_posted = false;
+      if (d.stopped) return;
+      select.swap(d.select);
+      title.swap(d.title);
+    }
     if (title) shell.action_list().set_column_title(1, *title);
     if (select) shell.action_list().select(*select);
   }

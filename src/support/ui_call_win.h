@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <mutex>
+#include <vector>
 
 namespace sk {
 
@@ -16,15 +18,20 @@ class UiDispatcher {
 
   // Runs fn on the UI thread and returns when it is done; on the UI thread it runs at once.
   void call(const std::function<void()>& fn) const;
-  // Queues fn to run on the UI thread after what is queued already; returns at once. Dropped when
-  // the UI thread's window is gone.
-  void post(std::function<void()> fn) const;
+  // Queues fn to run on the UI thread once its input and posted messages are served (a timer of the
+  // shortest period), one item a tick, in queueing order; returns at once. For display work a worker
+  // hands over without waiting: a hotkey or a click never waits for more than one item of it.
+  void defer(std::function<void()> fn) const;
   bool on_ui_thread() const { return GetCurrentThreadId() == thread_; }
 
  private:
   static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
+  void run_deferred() const;
   HWND window_ = nullptr;  // message-only window owned by the UI thread
   DWORD thread_ = 0;
+  mutable std::mutex deferred_lock_;
+  mutable std::vector<std::function<void()>> deferred_;
+  mutable bool armed_ = false;  // the timer is set, or a message to set it is on its way
 };
 
 }  // namespace sk

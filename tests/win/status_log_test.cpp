@@ -85,3 +85,33 @@ TEST_F(LogFixture, LongLogIsNotCut) {
 }
 
 }  // namespace
+
+// Deferred work from a worker runs on the UI thread, in order, only after the messages already
+// posted there, and never while the worker waits for it.
+TEST(UiDispatcher, DeferredWorkRunsInOrderAfterPostedMessages) {
+  sk::UiDispatcher ui;
+  const DWORD ui_thread = GetCurrentThreadId();
+  std::vector<int> ran;
+  std::atomic<bool> all_on_ui{true};
+  std::thread worker([&] {
+    for (int i = 1; i <= 3; ++i)
+      ui.defer([&, i] {
+        all_on_ui = all_on_ui && GetCurrentThreadId() == ui_thread;
+        ran.push_back(i);
+      });
+  });
+  worker.join();  // returned without the UI thread serving anything
+  EXPECT_TRUE(ran.empty());
+  PostThreadMessageW(ui_thread, WM_APP + 7, 0, 0);
+  bool posted_seen_first = false;
+  const DWORD until = GetTickCount() + 2000;
+  while (ran.size() < 3 && GetTickCount() < until) {
+    MSG m;
+    if (!GetMessageW(&m, nullptr, 0, 0)) break;
+    if (m.message == WM_APP + 7) posted_seen_first = ran.empty();
+    DispatchMessageW(&m);
+  }
+  EXPECT_TRUE(posted_seen_first);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(all_on_ui);
+}
