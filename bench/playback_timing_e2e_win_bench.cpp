@@ -1,6 +1,7 @@
-// Playback timing on the real exe, measured by the target program's own timestamps: per-row delay
-// error for delays of 1, 10 and 100 ms, drift over 1,000 rows, and stop latency (Home pressed -> last
-// input), for the normal and the enhanced backend. Prints figures; asserts nothing.
+// Playback timing on the real exe, measured by the target program's own timestamps: per-row gap error
+// for delays of 1, 10 and 100 ms counted from the first gap on (the first five shown), drift over
+// 1,000 rows, Home -> first input beyond the first row's delay, and stop latency (Home released ->
+// last input), for the normal and the enhanced backend. Prints figures; asserts nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -62,17 +63,48 @@ struct Session {
   std::optional<App> app;
 };
 
+// Home pressed from here: the same system-wide clock stamps the press and the target's events.
+long long press_home() {
+  const long long t = qpc_us();
+  keybd_event(VK_HOME, 0, 0, 0);
+  keybd_event(VK_HOME, 0, KEYEVENTF_KEYUP, 0);
+  return t;
+}
+
 void delay_errors(int type, int delay_ms, int rows) {
   Session s(type, script(1, rows, delay_ms));
-  xdo::key("Home");
+  press_home();
   s.wait_run(std::chrono::milliseconds(rows * delay_ms * 3 + 60000));
   auto t = keydowns(s.target->wait_events([&](const auto& ev) { return static_cast<int>(keydowns(ev).size()) >= rows; },
                                           10000ms));
   std::vector<double> err;
-  for (size_t i = 1; i < t.size(); ++i) err.push_back(std::abs(static_cast<double>(t[i] - t[i - 1]) / 1000.0 - delay_ms));
+  std::string first;
+  for (size_t i = 1; i < t.size(); ++i) {
+    const double gap = static_cast<double>(t[i] - t[i - 1]) / 1000.0;
+    err.push_back(std::abs(gap - delay_ms));
+    if (i <= 5) first += (i > 1 ? ", " : "") + std::to_string(gap).substr(0, 6);
+  }
   double drift = t.size() > 1 ? static_cast<double>(t.back() - t.front()) / 1000.0 - delay_ms * static_cast<double>(t.size() - 1) : 0;
-  std::printf("  delay %4d ms, %4d rows: error median %.3f ms, p99 %.3f ms, drift over the run %.3f ms\n", delay_ms,
-              static_cast<int>(t.size()), percentile(err, 0.5), percentile(err, 0.99), drift);
+  std::printf("  delay %4d ms, %4d rows: gap error median %.3f ms, p99 %.3f ms, drift over the run %.3f ms; first gaps %s\n",
+              delay_ms, static_cast<int>(t.size()), percentile(err, 0.5), percentile(err, 0.99), drift, first.c_str());
+}
+
+// Home -> the first row's input, less the row's own delay: what starting a run costs.
+void start_latency(int type, int starts) {
+  constexpr int kDelayMs = 10;
+  Session s(type, script(1, 2, kDelayMs));
+  Control online = s.app->control("选择框_online");
+  std::vector<double> late;
+  for (int i = 0; i < starts; ++i) {
+    const size_t before = keydowns(s.target->events()).size();
+    const long long pressed = press_home();
+    const auto t = keydowns(s.target->wait_events([&](const auto& ev) { return keydowns(ev).size() >= before + 2; }, 5000ms));
+    late.push_back(static_cast<double>(t[before] - pressed) / 1000.0 - kDelayMs);
+    wait_until([&] { return !online.checked(); }, 3000ms);
+    Sleep(50);
+  }
+  std::printf("  Home -> first input beyond its %d ms delay, %zu starts: median %.3f ms, max %.3f ms\n", kDelayMs,
+              late.size(), percentile(late, 0.5), percentile(late, 1.0));
 }
 
 std::vector<long long> homes(const std::vector<Event>& events) {
@@ -109,7 +141,8 @@ void stop_latency(int type) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "quick") {  // one short run, for a quick look
-    delay_errors(1, 1, 100);
+    delay_errors(1, 10, 300);
+    start_latency(1, 5);
     stop_latency(1);
     return 0;
   }
@@ -117,8 +150,10 @@ int main(int argc, char** argv) {
     std::printf("%s backend:\n", type == 1 ? "normal" : "enhanced");
     try {
       delay_errors(type, 1, 300);
+      delay_errors(type, 10, 300);
       delay_errors(type, 10, 1000);
       delay_errors(type, 100, 30);
+      start_latency(type, 20);
       stop_latency(type);
     } catch (const std::exception& e) {
       std::printf("  failed: %s\n", e.what());

@@ -47,13 +47,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // 2. Program-wide values.
   sk::ProgramValues values = sk::make_program_values(module_dir(), temp_dir());
   sk::prepare_enhanced_component(values.temp_dir);  // 3. A failure shows as a failed load in step 11.
-  // 4. Single instance: the running copy is neither raised nor focused.
-  if (sk::KernelHandle existing{OpenEventW(EVENT_ALL_ACCESS, FALSE, kInstanceEvent)}) {
+  // 4. Single instance: the running copy is neither raised nor focused. One call creates the event or
+  // finds it, so two copies started at the same moment cannot both miss each other; an event that
+  // cannot be created (another user's copy holds it, say) is not proof that no other copy runs.
+  sk::KernelHandle instance{CreateEventW(nullptr, FALSE, FALSE, kInstanceEvent)};
+  if (!instance || GetLastError() == ERROR_ALREADY_EXISTS) {
     MessageBoxW(nullptr, sk::widen(sk::texts::kSecondInstanceText).c_str(),
                 sk::widen(sk::texts::kSecondInstanceTitle).c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
     return 0;
   }
-  sk::KernelHandle instance{CreateEventW(nullptr, FALSE, FALSE, kInstanceEvent)};
   // 5.-6. Notices and the update check arrive with the online services: no notice file yet.
   values.notice_sync = 0;
 
@@ -66,10 +68,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!main_window.create()) return 1;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (!IsDialogMessageW(main_window.hwnd(), &msg)) {
+    // The dialog-key handling searches the window for a mnemonic forever when the focus sits on a
+    // hidden control; whatever hid it, the focus goes back to the window first.
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
+        msg.message == WM_SYSCHAR)
+      main_window.keep_focus_visible();
+    if (!main_window.hwnd() || !IsDialogMessageW(main_window.hwnd(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
   }
-  return 0;
+  return main_window.exit_code();
 }

@@ -122,6 +122,8 @@
 #define HOTKEY_HANGUP           1
 #define HOTKEY_CLICK            2
 #define HOTKEY_PRESS            3
+// While a runner runs, its key with other modifiers held: base + runner * 8 + modifier set
+#define HOTKEY_VARIANT_BASE     0x100
 
 // Timers of the main window
 #define IDT_GUARD               5000 // 时钟拦截器

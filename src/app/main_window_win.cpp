@@ -3,13 +3,11 @@
 #include <commctrl.h>
 
 #include "app/controls.h"
-#include "app/hotkeys_win.h"
 #include "app/os_info.h"
 #include "app/pages_win.h"
 #include "app/shell_texts.h"
 #include "input/keys.h"
-#include "script/library.h"
-#include "support/sound.h"
+#include "support/message_pump_win.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -18,36 +16,24 @@ namespace {
 constexpr const char* kPageTitles[MainWindow::kPageCount] = {
     "挂机", "进程", "预留", "设置", "连点", "连按", "编程", "帮助", "应用", "定时"};
 
-// Side-bar button -> page it shows.
-constexpr std::pair<int, int> kSideButtons[] = {
-    {IDC_BTN_DO_GUAJI, 0}, {IDC_BTN_DO_SKP, 1},  {IDC_BTN_DO_RESERVE, 2}, {IDC_BTN_DO_SET, 3},
-    {IDC_BTN_DO_LIANDIAN, 4}, {IDC_BTN_DO_LIANAN, 5}, {IDC_BTN_DO_CODE, 6}, {IDC_BTN_HELP, 7},
-    {IDC_BTN_DO_STORE, 8}, {IDC_BTN_DO_PLAN, 9}};
-
-int page_of_side_button(int id) {
-  for (auto [button, page] : kSideButtons)
-    if (button == id) return page;
-  return -1;
-}
-
-
 BOOL CALLBACK collect_control(HWND child, LPARAM lp) {
   int id = GetDlgCtrlID(child);
   if (id > 0) reinterpret_cast<std::unordered_map<int, HWND>*>(lp)->emplace(id, child);
   return TRUE;
 }
 
+DWORD left_until(ULONGLONG end) {
+  const ULONGLONG now = ms_now();
+  return now >= end ? 0 : static_cast<DWORD>(end - now);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(ProgramValues& values, EnhancedInput& enhanced)
-    : values_(values), enhanced_(enhanced), settings_(values.settings_path),
-      hangup_(std::make_unique<HangupRunner>(*this, enhanced)), ui_input_(enhanced),
-      clicker_(std::make_unique<AutoClicker>(*this, ui_input_)),
-      presser_(std::make_unique<KeyPresser>(*this, enhanced, ui_input_)) {}
+    : values_(values), enhanced_(enhanced), settings_(values.settings_path), ui_input_(enhanced),
+      hangup_(*this, enhanced), clicker_(*this, ui_input_), presser_(*this, enhanced, ui_input_) {}
 
-MainWindow::~MainWindow() {
-  if (side_font_) DeleteObject(side_font_);
-}
+MainWindow::~MainWindow() = default;
 
 bool MainWindow::create() {
   WNDCLASSEXW wc{sizeof wc};
@@ -125,20 +111,36 @@ void MainWindow::show_page(int index) {
   if (index < 0 || index >= kPageCount) return;
   current_page_ = index;
   TabCtrl_SetCurSel(GetDlgItem(hwnd_, IDC_TAB), index);
-  for (int i = 0; i < kPageCount; ++i)
-    ShowWindow(pages_[static_cast<size_t>(i)]->hwnd(), i == index ? SW_SHOW : SW_HIDE);
-  for (auto [button, page] : kSideButtons) InvalidateRect(GetDlgItem(hwnd_, button), nullptr, FALSE);
+  HWND shown = pages_[static_cast<size_t>(index)]->hwnd();
+  ShowWindow(shown, SW_SHOW);
+  // The focus leaves a page before it is hidden: to the first control of the page shown.
+  HWND focus = GetFocus();
+  for (int i = 0; i < kPageCount; ++i) {
+    HWND page = pages_[static_cast<size_t>(i)]->hwnd();
+    if (i == index) continue;
+    if (focus && (focus == page || IsChild(page, focus))) {
+      HWND first = GetNextDlgTabItem(shown, nullptr, FALSE);
+      SetFocus(first && IsWindowVisible(first) ? first : GetDlgItem(hwnd_, IDC_TAB));
+      focus = nullptr;
+    }
+    ShowWindow(page, SW_HIDE);
+  }
+  SideBar::for_each_button([this](int id) { refresh_side_button(id); });
+}
+
+void MainWindow::keep_focus_visible() {
+  HWND focus = GetFocus();
+  if (!focus || !hwnd_ || (focus != hwnd_ && !IsChild(hwnd_, focus)) || IsWindowVisible(focus)) return;
+  HWND tab = GetDlgItem(hwnd_, IDC_TAB);
+  SetFocus(tab && IsWindowVisible(tab) ? tab : hwnd_);
 }
 
 void MainWindow::on_created() {
   initializing_ = true;
   create_pages();
-  clicker_->attach(hwnd_);
+  clicker_.attach(hwnd_);
   log_ = std::make_unique<EditStatusLog>(GetDlgItem(hwnd_, IDC_DEBUG), ui_);
-  LOGFONTW lf{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  lf.lfWeight = FW_BOLD;
-  side_font_ = CreateFontIndirectW(&lf);
+  side_bar_.set_font(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
 
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
@@ -150,12 +152,15 @@ void MainWindow::on_created() {
   set_text(IDC_GUARD_NAME, settings_.text(settings::Key::GuardProcess));
   CheckDlgButton(pages_[1]->hwnd(), IDC_GUARD_ON,
                  settings_.on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
-  // 7. Hotkeys.
-  register_hotkeys();
+  // 7. Hotkeys, and the key-presser's mode for this program run.
+  hotkeys_.register_all();
+  const bool press_timer_mode = settings_.on(settings::Key::LiandianMode);
+  presser_.set_timer_mode(press_timer_mode);
+  SendMessageW(control(IDC_PRESS_MODE), CB_SETCURSEL, press_timer_mode ? 1 : 0, 0);
   // 8. Runner settings: the key-presser's slots, the auto-clicker, input types and the
   // extension-centre view.
-  presser_->load();
-  clicker_->load();
+  presser_.load();
+  clicker_.load();
   set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
   set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
   show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::PluginView));
@@ -169,8 +174,8 @@ void MainWindow::on_created() {
     set_text(id, caption);
   }
   // The page captions name the keys whatever the registration gave.
-  set_text(IDC_CLICK_TITLE, texts::click_title(keys::name_of(click_code_)));
-  set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(press_code_)));
+  set_text(IDC_CLICK_TITLE, texts::click_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Click))));
+  set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Press))));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
   if (settings_.on(settings::Key::Tt)) CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
@@ -190,111 +195,32 @@ void MainWindow::on_created() {
   // 14.
   set_text(IDC_PRINT_VER, kTitle);
   // 15. Script list: the first script is selected and loaded.
-  if (list_scripts() > 0) {
+  if (library_.list() > 0) {
     SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, 0, 0);
-    load_script(script_items().front());
+    library_.load(combo_item(IDC_SCRIPT_LIST, 0));
   }
   // 16. Notice blink arrives with the notices.
   // 17. Playback order.
   SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
-  order_changed();
+  hangup_.order_changed();
   // 18. Plans arrive with the scheduler.
   show_page(0);
   initializing_ = false;
 }
 
-void MainWindow::order_changed() {
-  order_ = static_cast<int>(SendMessageW(control(IDC_ORDER), CB_GETCURSEL, 0, 0));
-}
-
-void MainWindow::register_hotkeys() {
-  hangup_code_ = settings_.number(settings::Key::Gkey);
-  click_code_ = settings_.number(settings::Key::Jkey);
-  press_code_ = settings_.number(settings::Key::Lkey);
-  auto handler = [this](void (MainWindow::*toggle)()) {
-    return [this, toggle](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-      (this->*toggle)();
-      return 0;
-    };
-  };
-  std::string name = keys::name_of(hangup_code_);
-  if (hotkeys::register_hotkey(hwnd_, 0, static_cast<UINT>(hangup_code_), handler(&MainWindow::toggle_hangup),
-                               HOTKEY_HANGUP)) {
-    hangup_key_name_ = name;
-    set_text(IDC_H1, name);
-    set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(name));
-  } else {
-    log_->append(texts::hotkey_failed_line("挂机", name));
-    set_text(IDC_H1, texts::kHotkeyInvalid);
-  }
-  name = keys::name_of(click_code_);
-  if (hotkeys::register_hotkey(hwnd_, 0, static_cast<UINT>(click_code_), handler(&MainWindow::toggle_click),
-                               HOTKEY_CLICK)) {
-    set_text(IDC_CLICK_HOTKEY_HINT, name);
-  } else {
-    log_->append(texts::hotkey_failed_line("连点", name));
-    set_text(IDC_CLICK_HOTKEY_HINT, texts::kHotkeyInvalid);
-  }
-  const bool press_timer_mode = settings_.on(settings::Key::LiandianMode);
-  presser_->set_timer_mode(press_timer_mode);
-  SendMessageW(control(IDC_PRESS_MODE), CB_SETCURSEL, press_timer_mode ? 1 : 0, 0);
-  name = keys::name_of(press_code_);
-  if (hotkeys::register_hotkey(hwnd_, MOD_ALT, static_cast<UINT>(press_code_),
-                               handler(&MainWindow::toggle_press), HOTKEY_PRESS)) {
-    set_text(IDC_PRESS_HOTKEY_HINT, "Alt + " + name);
-  } else {
-    log_->append(texts::hotkey_failed_line("连按", name));
-    set_text(IDC_PRESS_HOTKEY_HINT, texts::kHotkeyInvalid);
-  }
-}
-
-// The runners' toggles: the hotkeys, the buttons and the tray menu all end here.
-void MainWindow::toggle_hangup() {
-  // Arming the process guard arrives with the run guards.
-  HWND page = pages_[0]->hwnd();
-  if (IsDlgButtonChecked(page, IDC_ONLINE) == BST_CHECKED) {
-    stop_all();
-    return;
-  }
-  ShowWindow(control(IDC_IMGBOX), SW_SHOW);
-  CheckDlgButton(page, IDC_ONLINE, BST_CHECKED);
-  set_text(IDC_BUTTON_GUAJI, playback::texts::running_caption(hangup_key_name_));
-  set_running_picture(0);
-  // The one-minute start delay arrives with the run guards.
-  if (IsDlgButtonChecked(page, IDC_MODE_GENERIC) == BST_CHECKED) {
-    sound::play(sound::Effect::HangupStart);
-    set_running_picture(1);
-    hangup_->start_generic_run();
-  }
-  if (IsDlgButtonChecked(page, IDC_MODE_PROGRAM) != BST_CHECKED) return;
-  // Script plans arrive with the scheduler: until then programming mode plays the action list.
-  if (action_list_.count() == 0) {
-    show_page(6);
-    set_topmost(false);
-    tray_.show_balloon(playback::texts::kNoticeTitle, playback::texts::kEmptyActionList,
-                       TrayIcon::Balloon::Warning);
-    return;
-  }
-  sound::play(sound::Effect::HangupStart);
-  set_running_picture(2);
-  hangup_->start_programming_run(playback::texts::Origin::Toggle);
-}
-void MainWindow::toggle_click() { clicker_->toggle(); }
-void MainWindow::toggle_press() { presser_->toggle(); }
-
 INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND: {
-      int id = LOWORD(wp);
+      const int id = LOWORD(wp);
       if (HIWORD(wp) != BN_CLICKED) return FALSE;
-      if (int page = page_of_side_button(id); page >= 0) {
+      if (int page = SideBar::page_of(id); page >= 0) {
         show_page(page);
         return TRUE;
       }
       switch (id) {
         case IDC_BTN_TOPMOST: set_topmost(!topmost_); return TRUE;
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
-        case IDC_BTN_EXIT: DestroyWindow(hwnd_); return TRUE;
+        case IDC_BTN_EXIT: exit_program(); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
       }
@@ -309,22 +235,26 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_TIMER:
       if (wp >= IDT_PRESS_1 && wp < IDT_PRESS_1 + KeyPresser::kSlots) {
-        presser_->on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
+        presser_.on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
         return TRUE;
       }
       return FALSE;
     case AutoClicker::kTickMessage:
-      clicker_->on_tick(wp);
+      clicker_.on_tick(wp);
       return TRUE;
-    case WM_DRAWITEM:
-      draw_side_button(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+    case WM_DRAWITEM: {
+      const auto& d = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      side_bar_.draw(d, current_page_, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)),
+                     side_button_running(static_cast<int>(d.CtlID)));
       return TRUE;
+    }
     case TrayIcon::kCallbackMessage:
       return TRUE;  // the icon's menu and clicks arrive with the window presentation work
     case WM_CLOSE:
-      DestroyWindow(hwnd_);
+      exit_program();
       return TRUE;
     case WM_DESTROY:
+      destroying_ = true;
       exit_program();
       return TRUE;
     case WM_DPICHANGED: {
@@ -335,59 +265,16 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     default:
-      (void)wp;
       return FALSE;
   }
 }
 
-void MainWindow::draw_side_button(const DRAWITEMSTRUCT& d) {
-  int page = page_of_side_button(static_cast<int>(d.CtlID));
-  bool active = page >= 0 && page == current_page_;
-  bool pressed = (d.itemState & ODS_SELECTED) != 0;
-  COLORREF fill = active ? RGB(31, 78, 121) : pressed ? RGB(96, 140, 180) : RGB(223, 233, 243);
-  COLORREF ink = active ? RGB(255, 255, 255) : RGB(31, 52, 74);
-  HBRUSH back = GetSysColorBrush(COLOR_BTNFACE);
-  FillRect(d.hDC, &d.rcItem, back);
-  HBRUSH brush = CreateSolidBrush(fill);
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(31, 78, 121));
-  HGDIOBJ old_brush = SelectObject(d.hDC, brush);
-  HGDIOBJ old_pen = SelectObject(d.hDC, pen);
-  RoundRect(d.hDC, d.rcItem.left, d.rcItem.top, d.rcItem.right, d.rcItem.bottom, 8, 8);
-  SelectObject(d.hDC, old_brush);
-  SelectObject(d.hDC, old_pen);
-  DeleteObject(brush);
-  DeleteObject(pen);
-  wchar_t text[64];
-  GetWindowTextW(d.hwndItem, text, 64);
-  HGDIOBJ old_font = SelectObject(d.hDC, page >= 0 ? side_font_ : reinterpret_cast<HFONT>(
-                                                         SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
-  SetBkMode(d.hDC, TRANSPARENT);
-  SetTextColor(d.hDC, ink);
-  RECT r = d.rcItem;
-  DrawTextW(d.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(d.hDC, old_font);
-  if (side_button_running(static_cast<int>(d.CtlID))) {
-    // The running picture: a green light at the button's left.
-    HBRUSH g = CreateSolidBrush(RGB(76, 175, 80));
-    HGDIOBJ ob = SelectObject(d.hDC, g);
-    int cy = (d.rcItem.top + d.rcItem.bottom) / 2;
-    Ellipse(d.hDC, d.rcItem.left + 6, cy - 4, d.rcItem.left + 14, cy + 4);
-    SelectObject(d.hDC, ob);
-    DeleteObject(g);
-  }
-  if (d.itemState & ODS_FOCUS) {
-    InflateRect(&r, -3, -3);
-    DrawFocusRect(d.hDC, &r);
-  }
-}
-
 // The side-bar buttons of the three runners show a light while their runner runs.
-bool MainWindow::side_button_running(int id) const {
+bool MainWindow::side_button_running(int id) {
   switch (id) {
-    case IDC_BTN_DO_GUAJI:
-      return running_picture_ >= 0 && IsDlgButtonChecked(pages_[0]->hwnd(), IDC_ONLINE) == BST_CHECKED;
-    case IDC_BTN_DO_LIANDIAN: return clicker_->running();
-    case IDC_BTN_DO_LIANAN: return presser_->running();
+    case IDC_BTN_DO_GUAJI: return hangup_.running();
+    case IDC_BTN_DO_LIANDIAN: return clicker_.running();
+    case IDC_BTN_DO_LIANAN: return presser_.running();
     default: return false;
   }
 }
@@ -411,94 +298,6 @@ std::string MainWindow::control_text(int id) const {
   return narrow(w);
 }
 
-void MainWindow::set_running_picture(int picture) {
-  // -1: idle and hidden (stop all); 0: running, no mode picture yet.
-  running_picture_ = picture;
-  if (picture < 0) ShowWindow(control(IDC_IMGBOX), SW_HIDE);
-  InvalidateRect(control(IDC_IMGBOX), nullptr, TRUE);
-  InvalidateRect(control(IDC_BTN_DO_GUAJI), nullptr, FALSE);
-}
-
-void MainWindow::draw_imgbox(const DRAWITEMSTRUCT& d) {
-  RECT r = d.rcItem;
-  FillRect(d.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
-  if (running_picture_ < 0) return;
-  const COLORREF accent = running_picture_ == 1 ? RGB(46, 125, 50) : RGB(31, 78, 121);
-  HBRUSH brush = CreateSolidBrush(accent);
-  HGDIOBJ old = SelectObject(d.hDC, brush);
-  HGDIOBJ old_pen = SelectObject(d.hDC, GetStockObject(NULL_PEN));
-  int cx = (r.left + r.right) / 2, cy = r.top + (r.bottom - r.top) * 2 / 5;
-  int rad = std::min(r.right - r.left, r.bottom - r.top) / 4;
-  Ellipse(d.hDC, cx - rad, cy - rad, cx + rad, cy + rad);
-  SelectObject(d.hDC, GetStockObject(WHITE_BRUSH));
-  // A play triangle inside the disc.
-  POINT tri[3] = {{cx - rad / 3, cy - rad / 2}, {cx - rad / 3, cy + rad / 2}, {cx + rad / 2, cy}};
-  Polygon(d.hDC, tri, 3);
-  SelectObject(d.hDC, old_pen);
-  SelectObject(d.hDC, old);
-  DeleteObject(brush);
-  const wchar_t* label = running_picture_ == 1 ? L"挂机中 · 通用模式" : running_picture_ == 2 ? L"挂机中 · 编程模式" : L"挂机中";
-  RECT t = r;
-  t.top = cy + rad + 4;
-  SetBkMode(d.hDC, TRANSPARENT);
-  SetTextColor(d.hDC, accent);
-  DrawTextW(d.hDC, label, -1, &t, DT_CENTER | DT_TOP | DT_SINGLELINE);
-}
-
-std::vector<std::string> MainWindow::script_items() const {
-  std::vector<std::string> items;
-  auto n = SendMessageW(control(IDC_SCRIPT_LIST), CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) items.push_back(combo_item(IDC_SCRIPT_LIST, i));
-  return items;
-}
-
-int MainWindow::list_scripts() {
-  HWND combo = control(IDC_SCRIPT_LIST);
-  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  auto names = script::list_scripts(values_.program_dir, [] {
-    // A long listing keeps the window alive.
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-  });
-  for (size_t i = 0; i < names.size(); ++i) {
-    auto at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(names[i]).c_str()));
-    SendMessageW(combo, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
-  }
-  return static_cast<int>(names.size());
-}
-
-void MainWindow::load_script(std::string_view name) {
-  script::LoadedScript s = script::load_script(values_.program_dir, name);
-  if (s.found) set_text(IDC_REPEAT_COUNT, s.repeat_count);
-  action_list_.set_rows(std::move(s.rows));
-}
-
-void MainWindow::delete_current_script() {
-  HWND combo = control(IDC_SCRIPT_LIST);
-  auto sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (sel < 0) {
-    action_list_.clear();
-    return;
-  }
-  std::string name = script_items()[static_cast<size_t>(sel)];
-  std::error_code ec;
-  bool ok = std::filesystem::remove(script::script_path(values_.program_dir, name), ec) && !ec;
-  message(script::delete_message(name, ok), script::kDeleteTitle, ok ? MB_ICONINFORMATION : MB_ICONWARNING);
-  if (ok) {
-    action_list_.clear();
-    list_scripts();
-  }
-}
-
-int MainWindow::select_script_by_name(std::string_view name) {
-  int i = script::select_by_name(script_items(), name);
-  SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-  return i;
-}
-
 void MainWindow::set_topmost(bool on) {
   topmost_ = on;
   SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -510,37 +309,50 @@ int MainWindow::message(std::string_view text, std::string_view title, UINT flag
   return MessageBoxW(hwnd_, widen(text).c_str(), widen(title).c_str(), flags | MB_TASKMODAL);
 }
 
-void MainWindow::stop_all() {
-  ui_.call([this] {
-    // 1.-2. Guard and plan timers.
-    KillTimer(hwnd_, IDT_GUARD);
-    KillTimer(hwnd_, IDT_PLAN);
-    // 3.-4. Playback mark and button.
-    CheckDlgButton(pages_[0]->hwnd(), IDC_ONLINE, BST_UNCHECKED);
-    set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(hangup_key_name_));
-    // 5. Idle pictures.
-    set_running_picture(-1);
-    // 6.
-    sound::play(sound::Effect::HangupStop);
-    // 7. Both runs end now; their threads end on their own.
-    hangup_->stop();
-    // 8. Action list column back to its idle title.
-    action_list_.set_column_title(1, texts::kColumnNote);
-    // 9.
-    log_->replace(texts::kStopAllLine);
-  });
+bool MainWindow::save_setting(settings::Key key, std::string_view value, int slot, Report report) {
+  if (settings_.write(key, value, slot)) return true;
+  report_write_failure(report);
+  return false;
+}
+
+bool MainWindow::erase_setting(settings::Key key, int slot, Report report) {
+  if (settings_.remove(key, slot)) return true;
+  report_write_failure(report);
+  return false;
+}
+
+void MainWindow::report_write_failure(Report report) {
+  const std::string file = narrow(settings_.path().wstring());
+  if (report == Report::Log) log_->append(texts::settings_write_failed_line(file));
+  else message(texts::settings_write_failed(file), texts::kCannotSaveTitle, MB_ICONWARNING);
 }
 
 void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
-  stop_all();
+  // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
+  // ticker before anything its ticks use), and every toggle refuses from here on.
+  hotkeys_.release_all();
+  clicker_.stop_for_exit();
+  presser_.stop_for_exit();
+  // 2. Stop all: cooperative; what the runs hold down is released.
+  hangup_.stop_all();
+  // 3. The tray icon.
   tray_.remove();
-  // The extension worker and the virtual desktops arrive with their parts.
-  clicker_->stop();
-  presser_->finish();
-  hangup_->finish();
-  PostQuitMessage(0);
+  // 4. The threads, each given what is left of one bound. A thread that does not end in time is
+  // abandoned: it may hold a lock the rest of the exit needs, so the process ends at once.
+  const ULONGLONG end = ms_now() + kExitWaitMs;
+  bool ended = hangup_.finish(left_until(end));
+  ended = presser_.finish(left_until(end)) && ended;
+  ended = clicker_.finish(left_until(end)) && ended;
+  ended = library_.finish(left_until(end)) && ended;
+  if (!ended) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code()));
+  // 5. The end of the message loop.
+  if (!destroying_) {
+    destroying_ = true;
+    DestroyWindow(hwnd_);
+  }
+  PostQuitMessage(exit_code());
 }
 
 }  // namespace sk

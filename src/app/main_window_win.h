@@ -1,23 +1,25 @@
 #pragma once
 // The main window: a dialog of class "Raduvoruza_RavAvu_rure" holding the side bar, the tab control
-// `选择夹1` with its ten pages, and the status log `debug`.
+// `选择夹1` with its ten pages, and the status log `debug`. It owns the window, the page table and
+// the exit sequence, and routes messages; each feature area is a class of its own that owns its
+// controls' handlers and its runner.
 #include <windows.h>
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "app/action_list_win.h"
-#include "app/playback_win.h"
+#include "app/hangup_win.h"
 #include "app/program_values.h"
 #include "app/repeaters_win.h"
-#include "app/tray_win.h"
+#include "app/runner_hotkeys_win.h"
+#include "app/script_library_win.h"
 #include "app/settings.h"
+#include "app/side_bar_win.h"
 #include "app/status_log_win.h"
+#include "app/tray_win.h"
 #include "input/enhanced_win.h"
 #include "support/ui_call_win.h"
 
@@ -28,6 +30,8 @@ class Page;
 class MainWindow {
  public:
   static constexpr int kPageCount = 10;
+  // How long the exit waits for the runners' threads before it ends the process regardless.
+  static constexpr DWORD kExitWaitMs = 1500;
 
   MainWindow(ProgramValues& values, EnhancedInput& enhanced);
   ~MainWindow();
@@ -37,42 +41,46 @@ class MainWindow {
   HWND control(int id) const;  // any named control of the window or its pages
   const ProgramValues& values() const { return values_; }
   const settings::Store& settings() const { return settings_; }
-  StatusLog& log() { return *log_; }
+  EditStatusLog& log() { return *log_; }
   const UiDispatcher& ui() const { return ui_; }
   bool initializing() const { return initializing_; }
+  // True from the first step of the exit on: toggles and starts refuse.
+  bool exiting() const { return exiting_; }
+
+  // The feature areas.
+  ActionList& action_list() { return action_list_; }
+  ScriptLibrary& library() { return library_; }
+  HangupController& hangup() { return hangup_; }
+  AutoClicker& clicker() { return clicker_; }
+  KeyPresser& presser() { return presser_; }
+  RunnerHotkeys& hotkeys() { return hotkeys_; }
+  TrayIcon& tray() { return tray_; }
 
   void show_page(int index);
-  ActionList& action_list() { return action_list_; }
-  // The selected playback order of 组合框_循环类型, kept for the playback thread; call after every
-  // change of the selection.
-  void order_changed();
-  int order() const { return order_.load(); }
+  // The keyboard focus never rests on a hidden control (the dialog-key handling would search for a
+  // mnemonic forever); call before handing a key to the dialog manager.
+  void keep_focus_visible();
 
-  // The script library on the programming page.
-  int list_scripts();                       // refills the drop-down, no selection; returns the count
-  void load_script(std::string_view name);  // rows and repeat count from the file
-  void delete_current_script();
-  int select_script_by_name(std::string_view name);
-  // Drop-down changes of the hang-up and auto-click keys: held in memory, in force from the next start.
-  void set_hangup_code(int code) { hangup_code_ = code; }
-  void set_click_code(int code) { click_code_ = code; }
-  AutoClicker& clicker() { return *clicker_; }
-  KeyPresser& presser() { return *presser_; }
-  void toggle_click();  // the auto-clicker's toggle: hotkey and tray menu
-  void toggle_press();  // the key-presser's toggle in the mode read at start-up
   void set_text(int id, std::string_view utf8);
+  std::string control_text(int id) const;
   std::string combo_item(int id, int index) const;
   void refresh_side_button(int id) { InvalidateRect(GetDlgItem(hwnd_, id), nullptr, FALSE); }
-  void stop_all();
-  void toggle_hangup();  // the hang-up runner's toggle: button, hotkey and tray menu
-  void exit_program();
   void set_topmost(bool on);
-  std::string control_text(int id) const;
-  // The imgbox picture: 0 idle, 1 generic mode, 2 programming mode.
-  void set_running_picture(int picture);
-  void draw_imgbox(const DRAWITEMSTRUCT& d);
   // A message box owned by the main window; always-on-top is switched off first where asked.
   int message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost = false);
+
+  // A setting written at once. A failure is reported (a message box naming the file, or for writes
+  // made at every keystroke a log line) and gives false; no success message may follow it.
+  enum class Report { Box, Log };
+  bool save_setting(settings::Key key, std::string_view value, int slot = 0, Report report = Report::Box);
+  bool erase_setting(settings::Key key, int slot = 0, Report report = Report::Box);
+
+  void stop_all() { hangup_.stop_all(); }
+  // Every way out ends here: stops taking new work, stops every runner, waits for their threads with
+  // a bound, removes the tray icon and ends the message loop (or the process, when a thread would not
+  // end). Callable from any handler on the UI thread; a second call does nothing.
+  void exit_program();
+  int exit_code() const { return 0; }
 
  private:
   static INT_PTR CALLBACK dialog_proc(HWND, UINT, WPARAM, LPARAM);
@@ -80,10 +88,8 @@ class MainWindow {
   void on_created();
   void create_pages();
   void layout_pages();
-  void draw_side_button(const DRAWITEMSTRUCT& d);
-  void register_hotkeys();
-  std::vector<std::string> script_items() const;
-  bool side_button_running(int id) const;
+  bool side_button_running(int id);
+  void report_write_failure(Report report);
 
   ProgramValues& values_;
   EnhancedInput& enhanced_;
@@ -93,21 +99,20 @@ class MainWindow {
   std::unique_ptr<EditStatusLog> log_;
   std::array<std::unique_ptr<Page>, kPageCount> pages_;
   std::unordered_map<int, HWND> controls_;
-  ActionList action_list_;
   TrayIcon tray_;
-  std::unique_ptr<HangupRunner> hangup_;
+  SideBar side_bar_;
+  ActionList action_list_;
+  RunnerHotkeys hotkeys_{*this};
+  ScriptLibrary library_{*this};
   UiInput ui_input_;
-  std::unique_ptr<AutoClicker> clicker_;
-  std::unique_ptr<KeyPresser> presser_;
-  std::atomic<int> order_{-1};
-  int running_picture_ = 0;
+  HangupController hangup_;
+  AutoClicker clicker_;
+  KeyPresser presser_;
   int current_page_ = 0;
   bool initializing_ = true;
   bool exiting_ = false;
+  bool destroying_ = false;
   bool topmost_ = false;
-  int hangup_code_ = 0, click_code_ = 0, press_code_ = 0;
-  std::string hangup_key_name_;  // empty when the hang-up hotkey failed to register
-  HFONT side_font_ = nullptr;
 };
 
 }  // namespace sk

@@ -84,7 +84,7 @@ class GuajiPage final : public Page {
   bool on_command(int id, int code) override {
     if (code != BN_CLICKED) return false;
     // Choosing a mode shows where it is set up.
-    if (id == IDC_BUTTON_GUAJI) shell_.toggle_hangup();
+    if (id == IDC_BUTTON_GUAJI) shell_.hangup().toggle();
     else if (id == IDC_MODE_GENERIC) shell_.show_page(0);
     else if (id == IDC_MODE_PROGRAM) shell_.show_page(6);
     else return false;
@@ -92,7 +92,7 @@ class GuajiPage final : public Page {
   }
   bool on_draw_item(const DRAWITEMSTRUCT& d) override {
     if (d.CtlID != IDC_IMGBOX) return false;
-    shell_.draw_imgbox(d);
+    shell_.hangup().draw_imgbox(d);
     return true;
   }
 };
@@ -116,20 +116,20 @@ class SettingsPage final : public Page {
   }
 
   bool on_command(int id, int code) override {
-    const auto& st = shell_.settings();
     if (code == CBN_SELCHANGE && id >= IDC_HANGUP_HOTKEY_LIST && id <= IDC_PRESS_HOTKEY_LIST) {
       auto pos = SendMessageW(GetDlgItem(hwnd(), id), CB_GETCURSEL, 0, 0);
       if (pos < 0 || pos >= 5) return true;
       auto i = static_cast<size_t>(pos);
+      auto& keys = shell_.hotkeys();
       if (id == IDC_HANGUP_HOTKEY_LIST) {
-        shell_.set_hangup_code(hotkey_choices::kHangup[i].code);
-        st.write(settings::Key::Gkey, std::to_string(hotkey_choices::kHangup[i].code));
+        keys.set_code(RunnerHotkeys::Hangup, hotkey_choices::kHangup[i].code);
+        if (!shell_.save_setting(settings::Key::Gkey, std::to_string(hotkey_choices::kHangup[i].code))) return true;
       } else if (id == IDC_CLICK_HOTKEY_LIST) {
-        shell_.set_click_code(hotkey_choices::kClick[i].code);
-        st.write(settings::Key::Jkey, std::to_string(hotkey_choices::kClick[i].code));
+        keys.set_code(RunnerHotkeys::Click, hotkey_choices::kClick[i].code);
+        if (!shell_.save_setting(settings::Key::Jkey, std::to_string(hotkey_choices::kClick[i].code))) return true;
       } else {
-        st.write(settings::Key::Lkey, std::to_string(hotkey_choices::kPress[i].code));
-        shell_.message(texts::kPressHotkeySaved, texts::kRemindTitle, MB_ICONINFORMATION);
+        if (shell_.save_setting(settings::Key::Lkey, std::to_string(hotkey_choices::kPress[i].code)))
+          shell_.message(texts::kPressHotkeySaved, texts::kRemindTitle, MB_ICONINFORMATION);
         return true;
       }
       // This one has no owner window.
@@ -140,14 +140,14 @@ class SettingsPage final : public Page {
     if (code == EN_CHANGE && (id == IDC_MOUSE_TYPE || id == IDC_KEYBOARD_TYPE)) {
       // Written on every change; the creation sequence filling the boxes is not a change.
       if (!shell_.initializing())
-        st.write(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType,
-                 shell_.control_text(id));
+        shell_.save_setting(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType,
+                            shell_.control_text(id), 0, MainWindow::Report::Log);
       return true;
     }
     if (code == BN_CLICKED && (id == IDC_NO_WELCOME || id == IDC_NO_DESKTOP_KEYS)) {
-      st.write(id == IDC_NO_WELCOME ? settings::Key::Tt : settings::Key::Xnkjj,
-               checked(hwnd(), id) ? "1" : "0");
-      shell_.message(texts::kSavedNextStart, texts::kRemindTitle, MB_ICONINFORMATION);
+      if (shell_.save_setting(id == IDC_NO_WELCOME ? settings::Key::Tt : settings::Key::Xnkjj,
+                              checked(hwnd(), id) ? "1" : "0"))
+        shell_.message(texts::kSavedNextStart, texts::kRemindTitle, MB_ICONINFORMATION);
       return true;
     }
     if (code == STN_CLICKED && (id == IDC_TYPE_HELP_MOUSE || id == IDC_TYPE_HELP_KEYBOARD)) {
@@ -175,15 +175,15 @@ class ProgramPage final : public Page {
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
-      if (i >= 0) shell_.load_script(shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
+      if (i >= 0) shell_.library().load(shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
       return true;
     }
     if (id == IDC_ORDER && code == CBN_SELCHANGE) {
-      shell_.order_changed();
+      shell_.hangup().order_changed();
       return true;
     }
     if (id == IDC_SCRIPT_LIST && code == CBN_DROPDOWN) {
-      shell_.list_scripts();  // files added or removed outside the program show up
+      shell_.library().list();  // files added or removed outside the program show up
       return true;
     }
     if (id == IDC_REPEAT_COUNT && code == EN_CHANGE) {
@@ -196,7 +196,7 @@ class ProgramPage final : public Page {
       return true;
     }
     if (id == IDC_DELETE_SCRIPT && code == BN_CLICKED) {
-      shell_.delete_current_script();
+      shell_.library().delete_current();
       return true;
     }
     return false;
@@ -318,7 +318,7 @@ class AppsPage final : public Page {
     if (code != BN_CLICKED || (id != IDC_EXT_SHARED_RADIO && id != IDC_EXT_LOCAL_RADIO)) return false;
     bool local = id == IDC_EXT_LOCAL_RADIO;
     show_view(hwnd(), local);
-    shell_.settings().write(settings::Key::PluginView, local ? "local" : "share");
+    shell_.save_setting(settings::Key::PluginView, local ? "local" : "share", 0, MainWindow::Report::Log);
     return true;
   }
 };

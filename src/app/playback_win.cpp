@@ -14,16 +14,14 @@
 
 namespace sk {
 
-// What a run shows, gathered on its thread and applied on the UI thread in batches, so the run never
-// waits for the window (under Wine one visible status-log append costs about 17 ms, longer than the
-// delays a script asks for). Log text keeps its order and a replace drops what came before it; only
-// the latest selection and column title count. Nothing is applied once the run is stopped.
+// What a run shows in the action list, gathered on its thread and applied on the UI thread in
+// batches, so the run never waits for the window; only the latest selection and column title count.
+// Its log lines go through the status log's queue, in order with everyone else's. Nothing is applied
+// once the run is stopped.
 struct HangupRunner::Display {
   std::mutex lock;
   bool stopped = false;  // set on the UI thread by the stop; read there by the flushes
-  bool log_posted = false, list_posted = false;
-  std::optional<std::string> replace;
-  std::string append;
+  bool list_posted = false;
   std::optional<int> select;
   std::optional<std::string> title;
 };
@@ -36,6 +34,7 @@ struct HangupRunner::Active {
         devices{normal_held, enhanced_held, clock, waiter} {}
   void stop() {
     run.stop();
+    log_owner->stopped = true;
     {
       std::lock_guard lock(display->lock);
       display->stopped = true;
@@ -50,8 +49,9 @@ struct HangupRunner::Active {
   input::Ledger normal_held, enhanced_held;
   playback::Devices devices;
   std::shared_ptr<Display> display = std::make_shared<Display>();
+  std::shared_ptr<LogOwner> log_owner = std::make_shared<LogOwner>();
   std::unique_ptr<playback::ProgramHost> host;
-  Worker worker;
+  std::unique_ptr<ReadyWorker> worker;
 };
 
 // The run's thread reads the rows and the order from state the UI thread keeps for it, and hands
@@ -59,21 +59,17 @@ struct HangupRunner::Active {
 // thread, once a pass at most.
 class HangupRunner::Host final : public playback::ProgramHost {
  public:
-  Host(MainWindow& shell, playback::Run& run, std::shared_ptr<Display> display)
-      : shell_(shell), run_(run), display_(std::move(display)) {}
+  // Made on the UI thread as the run starts: the types the run reads first are read here, so the
+  // first row never waits for a UI thread still busy with the start (its log line, its redraws).
+  Host(MainWindow& shell, playback::Run& run, std::shared_ptr<Display> display, std::shared_ptr<LogOwner> owner)
+      : shell_(shell), run_(run), display_(std::move(display)), owner_(std::move(owner)),
+        mouse_first_(shell.control_text(IDC_MOUSE_TYPE)), keyboard_first_(shell.control_text(IDC_KEYBOARD_TYPE)) {}
 
-  std::string mouse_type_text() override { return read_text(IDC_MOUSE_TYPE); }
-  std::string keyboard_type_text() override { return read_text(IDC_KEYBOARD_TYPE); }
+  std::string mouse_type_text() override { return first_or_read(mouse_first_, IDC_MOUSE_TYPE); }
+  std::string keyboard_type_text() override { return first_or_read(keyboard_first_, IDC_KEYBOARD_TYPE); }
   DateTime local_time() override { return local_now(); }
-  void append_log(std::string_view text) override {
-    show(&Display::log_posted, &flush_log, [&](Display& d) { d.append += text; });
-  }
-  void replace_log(std::string_view text) override {
-    show(&Display::log_posted, &flush_log, [&](Display& d) {
-      d.replace = std::string(text);
-      d.append.clear();
-    });
-  }
+  void append_log(std::string_view text) override { shell_.log().append_for(owner_, text); }
+  void replace_log(std::string_view text) override { shell_.log().replace_for(owner_, text); }
   int row_count() override { return static_cast<int>(shell_.action_list().count()); }
   std::string row_text(int row) override {
     return row < 0 ? std::string() : shell_.action_list().action(static_cast<size_t>(row));
@@ -81,7 +77,7 @@ class HangupRunner::Host final : public playback::ProgramHost {
   void select_row(int row) override {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.select = row; });
   }
-  int order() override { return shell_.order(); }
+  int order() override { return shell_.hangup().order(); }
   std::string repeat_text() override { return read_text(IDC_REPEAT_COUNT); }
   void set_column_title(std::string_view title) override {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.title = std::string(title); });
@@ -103,20 +99,8 @@ class HangupRunner::Host final : public playback::ProgramHost {
     edit(*display_);
     if ((*display_).*posted) return;
     (*display_).*posted = true;
-    shell_.ui().defer([&shell = shell_, display = display_, flush] { flush(shell, *display); });
-  }
-  static void flush_log(MainWindow& shell, Display& d) {
-    std::optional<std::string> replace;
-    std::string append;
-    {
-      std::lock_guard lock(d.lock);
-      d.log_posted = false;
-      if (d.stopped) return;
-      replace.swap(d.replace);
-      append.swap(d.append);
-    }
-    if (replace) shell.log().replace(*replace + append);
-    else if (!append.empty()) shell.log().append(append);
+    // Drawn at most every 100 ms, with the log: see the status log's redraws.
+    shell_.ui().defer([&shell = shell_, display = display_, flush] { flush(shell, *display); }, 100);
   }
   static void flush_list(MainWindow& shell, Display& d) {
     std::optional<std::string> title;
@@ -136,45 +120,72 @@ class HangupRunner::Host final : public playback::ProgramHost {
     shell_.ui().call([&] { s = shell_.control_text(id); });
     return s;
   }
+  std::string first_or_read(std::optional<std::string>& first, int id) {
+    if (!first) return read_text(id);
+    std::string s = std::move(*first);
+    first.reset();
+    return s;
+  }
   MainWindow& shell_;
   playback::Run& run_;
   std::shared_ptr<Display> display_;
+  std::shared_ptr<LogOwner> owner_;
+  std::optional<std::string> mouse_first_, keyboard_first_;
 };
 
-HangupRunner::HangupRunner(MainWindow& shell, EnhancedInput& component) : shell_(shell), component_(component) {}
+HangupRunner::HangupRunner(MainWindow& shell, EnhancedInput& component) : shell_(shell), component_(component) {
+  prepare_spare();  // the first run's thread, made once the window is up
+}
 
 HangupRunner::~HangupRunner() {
   stop();
-  finish();
+  finish(2000);
 }
 
 bool HangupRunner::start_programming_run(playback::texts::Origin origin) {
-  auto handle = start_run(program_, [](Active& a) { playback::play_program(*a.host, a.devices, a.run); });
-  shell_.log().append(playback::texts::program_start_line(origin, handle));
-  return handle.has_value();
+  return start_run(
+      program_, [](Active& a) { playback::play_program(*a.host, a.devices, a.run); },
+      [origin](std::optional<uint64_t> handle) { return playback::texts::program_start_line(origin, handle); });
 }
 
 bool HangupRunner::start_generic_run() {
-  auto handle = start_run(generic_, [](Active& a) { playback::play_generic(*a.host, a.devices, a.run); });
-  shell_.log().append(playback::texts::generic_start_line(handle));
-  return handle.has_value();
+  return start_run(
+      generic_, [](Active& a) { playback::play_generic(*a.host, a.devices, a.run); },
+      [](std::optional<uint64_t> handle) { return playback::texts::generic_start_line(handle); });
 }
 
-// Replaces the run in `slot` (stopping the old one) with a new one playing `body` on its own thread.
-std::optional<uint64_t> HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&)) {
+// Replaces the run in `slot` (stopping the old one) with a new one playing `body` on a thread made
+// ahead of time, and logs its start line. The body begins once that line is queued, so the run's own
+// lines come after it; the line is queued, not drawn, so the first row does not wait for the box.
+bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&),
+                             const std::function<std::string(std::optional<uint64_t>)>& line) {
+  if (shell_.exiting()) return false;
   reap();
   if (slot) {
     slot->stop();
     stopped_.push_back(std::move(slot));
   }
   auto a = std::make_unique<Active>(component_, clock_, waiter_);
-  a->host = std::make_unique<Host>(shell_, a->run, a->display);
+  a->host = std::make_unique<Host>(shell_, a->run, a->display, a->log_owner);
   Active* raw = a.get();
-  const bool ok = a->worker.start([raw, body] { body(*raw); });
+  a->worker = spare_ && spare_->ready() ? std::move(spare_) : std::make_unique<ReadyWorker>();
   std::optional<uint64_t> handle;
-  if (ok) handle = reinterpret_cast<uintptr_t>(a->worker.handle());
+  if (a->worker->ready()) handle = reinterpret_cast<uintptr_t>(a->worker->handle());
+  shell_.log().append_later(line(handle));
+  const bool ok = handle && a->worker->run([raw, body] { body(*raw); });
   slot = std::move(a);
-  return handle;
+  prepare_spare();
+  return ok;
+}
+
+void HangupRunner::prepare_spare() {
+  if (spare_asked_ || (spare_ && spare_->ready())) return;
+  spare_asked_ = true;
+  shell_.ui().defer([this, alive = std::weak_ptr<int>(alive_)] {
+    if (alive.expired()) return;  // the runner is gone (the exit's last waits still serve messages)
+    spare_asked_ = false;
+    if (!shell_.exiting() && !(spare_ && spare_->ready())) spare_ = std::make_unique<ReadyWorker>();
+  });
 }
 
 void HangupRunner::stop() {
@@ -186,12 +197,20 @@ void HangupRunner::stop() {
 }
 
 void HangupRunner::reap() {
-  stopped_.remove_if([](const std::unique_ptr<Active>& a) { return !a->worker.running(); });
+  stopped_.remove_if([](const std::unique_ptr<Active>& a) { return !a->worker->running(); });
 }
 
-void HangupRunner::finish() {
-  for (auto& a : stopped_) a->worker.wait_serving_messages();
-  stopped_.clear();
+bool HangupRunner::finish(DWORD timeout_ms) {
+  // Taken out of the list first: a handler served meanwhile may start or stop a run.
+  std::list<std::unique_ptr<Active>> waiting;
+  waiting.swap(stopped_);
+  if (spare_) {
+    spare_.reset();  // its parked thread ends at once
+  }
+  const bool all = wait_each(waiting, timeout_ms, [](auto& a) -> ReadyWorker& { return *a->worker; });
+  stopped_.splice(stopped_.end(), waiting);
+  reap();
+  return all;
 }
 
 }  // namespace sk

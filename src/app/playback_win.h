@@ -3,9 +3,11 @@
 // the host each run reads and writes the main window through, and stopping them from stop all.
 #include <windows.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "input/backends.h"
 #include "input/ledger.h"
@@ -30,18 +32,26 @@ class HangupRunner {
   // Stops both runs: no input or UI effect of them follows, held keys are released. Never waits for
   // their threads.
   void stop();
-  // Waits, serving messages, until every stopped run's thread has ended (at exit).
-  void finish();
+  // Waits, serving messages, until every stopped run's thread has ended or timeout_ms passed (at
+  // exit); true when all have ended.
+  bool finish(DWORD timeout_ms);
 
  private:
   struct Display;
   struct Active;
   class Host;
-  std::optional<uint64_t> start_run(std::unique_ptr<Active>& slot, void (*body)(Active&));
+  bool start_run(std::unique_ptr<Active>& slot, void (*body)(Active&), 
+                 const std::function<std::string(std::optional<uint64_t>)>& line);
   void reap();
+
+  // Keeps a parked thread for the next run, made once the UI thread is idle again.
+  void prepare_spare();
 
   MainWindow& shell_;
   EnhancedInput& component_;
+  std::unique_ptr<ReadyWorker> spare_;
+  bool spare_asked_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // watched by the deferred spare
   input::QpcClock clock_;
   input::PreciseWaiter waiter_;
   std::unique_ptr<Active> program_, generic_;

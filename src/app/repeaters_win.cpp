@@ -6,6 +6,7 @@
 
 #include "app/controls.h"
 #include "app/main_window_win.h"
+#include "app/runner_hotkeys_win.h"
 #include "input/enhanced_win.h"
 #include "input/keys.h"
 #include "repeat/rules.h"
@@ -81,14 +82,18 @@ void AutoClicker::load() {
 }
 
 void AutoClicker::toggle() {
+  if (shell_.exiting()) return;
   const bool start = !running();
   set_check(shell_.control(IDC_CLICK_RUNNING), start);
+  if (run_) run_->stop();
   if (start) {
+    run_ = std::make_shared<playback::Run>();
     // The interval is read only here; mode, button and key at every tick.
     ticker_->start(repeat::click_interval_ms(shell_.control_text(IDC_CLICK_INTERVAL)));
   } else {
     ticker_->stop();
   }
+  shell_.hotkeys().set_running(RunnerHotkeys::Click, start);
   sound::play(start ? sound::Effect::ClickStart : sound::Effect::ClickStop);
   title_colour_ = start ? repeat::kClickRunning : repeat::kClickIdle;
   InvalidateRect(shell_.control(IDC_CLICK_TITLE), nullptr, TRUE);
@@ -96,15 +101,17 @@ void AutoClicker::toggle() {
 }
 
 void AutoClicker::on_tick(WPARAM run) {
-  if (!ticker_->accept(run)) return;  // posted before a stop
+  if (!ticker_ || !ticker_->accept(run)) return;  // posted before a stop
   tick();
   ticker_->done();
 }
 
 void AutoClicker::tick() {
+  const std::shared_ptr<playback::Run> run = run_;  // a stop and restart inside the tick must not free it
+  if (!run || !run->live()) return;
   const int mouse_type = text_to_int(shell_.control_text(IDC_MOUSE_TYPE));
   const int keyboard_type = text_to_int(shell_.control_text(IDC_KEYBOARD_TYPE));
-  input::Operations& out = input_.with(mouse_type, keyboard_type);
+  playback::GatedOperations out(*run, input_.with(mouse_type, keyboard_type));
   if (is_checked(shell_.control(IDC_CLICK_MOUSE))) {
     HWND list = shell_.control(IDC_CLICK_BUTTON);
     auto sel = SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -118,34 +125,36 @@ void AutoClicker::tick() {
 void AutoClicker::capture_key(int vk) { shell_.set_text(IDC_CLICK_KEY, keys::name_of(vk)); }
 
 void AutoClicker::save() {
-  const auto& st = shell_.settings();
   // Each radio button is tested on its own: with neither checked nothing is written for the mode.
-  if (is_checked(shell_.control(IDC_CLICK_MOUSE))) st.write(settings::Key::ClickType, "1");
-  if (is_checked(shell_.control(IDC_CLICK_KEYBOARD))) st.write(settings::Key::ClickType, "2");
+  std::vector<std::pair<settings::Key, std::string>> values;
+  if (is_checked(shell_.control(IDC_CLICK_MOUSE))) values.emplace_back(settings::Key::ClickType, "1");
+  if (is_checked(shell_.control(IDC_CLICK_KEYBOARD))) values.emplace_back(settings::Key::ClickType, "2");
   auto sel = SendMessageW(shell_.control(IDC_CLICK_BUTTON), CB_GETCURSEL, 0, 0);
-  st.write(settings::Key::ClickMouse, sel < 0 ? std::string() : shell_.combo_item(IDC_CLICK_BUTTON, static_cast<int>(sel)));
-  st.write(settings::Key::ClickKeyboard, shell_.control_text(IDC_CLICK_KEY));
-  st.write(settings::Key::ClickTimer, shell_.control_text(IDC_CLICK_INTERVAL));
+  values.emplace_back(settings::Key::ClickMouse,
+                      sel < 0 ? std::string() : shell_.combo_item(IDC_CLICK_BUTTON, static_cast<int>(sel)));
+  values.emplace_back(settings::Key::ClickKeyboard, shell_.control_text(IDC_CLICK_KEY));
+  values.emplace_back(settings::Key::ClickTimer, shell_.control_text(IDC_CLICK_INTERVAL));
+  for (const auto& [key, value] : values)
+    if (!shell_.save_setting(key, value)) return;  // the failure is shown; no success follows it
   shell_.message(repeat::texts::kClickSaved, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
 }
 
-void AutoClicker::stop() { ticker_.reset(); }  // ends its thread
+void AutoClicker::stop_for_exit() {
+  if (run_) run_->stop();
+  if (ticker_) ticker_->stop();
+}
 
 // ---- Auto key-presser ------------------------------------------------------------------------------
-
-// One slot's worker of a multi-thread run. Its stop is its own, so a worker of an earlier run never
-// resumes when a later run starts.
-struct KeyPresser::SlotWorker {
-  std::stop_source stop;
-  Worker worker;
-};
 
 KeyPresser::KeyPresser(MainWindow& shell, EnhancedInput& component, UiInput& input)
     : shell_(shell), component_(component), input_(input) {
   colours_.fill(repeat::kSlotOff);
 }
 
-KeyPresser::~KeyPresser() { finish(); }
+KeyPresser::~KeyPresser() {
+  stop_for_exit();
+  finish(2000);
+}
 
 void KeyPresser::load() {
   const auto& st = shell_.settings();
@@ -158,13 +167,16 @@ void KeyPresser::load() {
       set_check(shell_.control(switch_id(n)), true);
 }
 
+// Written at every change of the box; a failure goes to the log, not into a box at every keystroke.
 void KeyPresser::key_changed(int slot) {
-  if (!shell_.initializing()) shell_.settings().write(settings::Key::SlotKey, shell_.control_text(key_id(slot)), slot);
+  if (!shell_.initializing())
+    shell_.save_setting(settings::Key::SlotKey, shell_.control_text(key_id(slot)), slot, MainWindow::Report::Log);
 }
 
 void KeyPresser::interval_changed(int slot) {
   if (!shell_.initializing())
-    shell_.settings().write(settings::Key::SlotTimer, shell_.control_text(interval_id(slot)), slot);
+    shell_.save_setting(settings::Key::SlotTimer, shell_.control_text(interval_id(slot)), slot,
+                        MainWindow::Report::Log);
 }
 
 void KeyPresser::capture_key(int slot, int vk) { shell_.set_text(key_id(slot), keys::name_of(vk)); }
@@ -174,23 +186,26 @@ void KeyPresser::switch_clicked(int slot) {
   auto outcome = repeat::slot_switch_clicked(shell_.control_text(key_id(slot)),
                                              shell_.control_text(interval_id(slot)), is_checked(box));
   set_check(box, outcome.checked);
-  if (outcome.store_box) shell_.settings().write(settings::Key::SlotBox, "1", slot);
-  else shell_.settings().remove(settings::Key::SlotBox, slot);
+  if (outcome.store_box) shell_.save_setting(settings::Key::SlotBox, "1", slot, MainWindow::Report::Log);
+  else shell_.erase_setting(settings::Key::SlotBox, slot, MainWindow::Report::Log);
 }
 
 void KeyPresser::mode_changed() {
   auto sel = SendMessageW(shell_.control(IDC_PRESS_MODE), CB_GETCURSEL, 0, 0);
-  shell_.settings().write(settings::Key::LiandianMode, sel == 0 ? "0" : "1");
-  shell_.message(repeat::texts::kModeSaved, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
+  if (shell_.save_setting(settings::Key::LiandianMode, sel == 0 ? "0" : "1"))
+    shell_.message(repeat::texts::kModeSaved, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
 }
 
 void KeyPresser::set_running(bool on) {
   running_ = on;
+  shell_.hotkeys().set_running(RunnerHotkeys::Press, on);
   shell_.refresh_side_button(IDC_BTN_DO_LIANAN);
 }
 
 void KeyPresser::toggle() {
+  if (shell_.exiting()) return;
   if (!running_) {
+    run_ = std::make_shared<playback::Run>();
     set_running(true);
     shell_.log().append(timer_mode_ ? repeat::texts::timer_start_line(local_now())
                                     : repeat::texts::thread_start_line(local_now()));
@@ -219,6 +234,7 @@ void KeyPresser::start_timers() {
 }
 
 void KeyPresser::stop_timers() {
+  if (run_) run_->stop();
   for (int n = 1; n <= kSlots; ++n) KillTimer(shell_.hwnd(), static_cast<UINT_PTR>(IDT_PRESS_1 + n - 1));
 }
 
@@ -228,25 +244,27 @@ void KeyPresser::on_timer(int slot) {
 }
 
 void KeyPresser::press(int slot) {
+  const std::shared_ptr<playback::Run> run = run_;
+  if (!run || !run->live()) return;
   const int keyboard_type = text_to_int(shell_.control_text(IDC_KEYBOARD_TYPE));
-  input_.with(0, keyboard_type).key(keys::code_of(shell_.control_text(key_id(slot))), 0);
+  playback::GatedOperations(*run, input_.with(0, keyboard_type)).key(keys::code_of(shell_.control_text(key_id(slot))), 0);
 }
 
 void KeyPresser::start_workers() {
-  std::erase_if(ending_, [](const std::unique_ptr<SlotWorker>& w) { return !w->worker.running(); });
+  std::erase_if(ending_, [](const std::unique_ptr<Worker>& w) { return !w->running(); });
   for (int n = 1; n <= kSlots; ++n) {
     COLORREF colour = repeat::kSlotOff;
     if (is_checked(shell_.control(switch_id(n)))) {
-      auto w = std::make_unique<SlotWorker>();
-      SlotWorker* self = w.get();
+      auto w = std::make_unique<Worker>();
       MainWindow& shell = shell_;
       EnhancedInput& component = component_;
-      bool made = w->worker.start([self, &shell, &component, n] {
-        std::stop_token token = self->stop.get_token();
+      bool made = w->start([run = run_, &shell, &component, n] {
+        std::stop_token token = run->token();
         input::SystemSink sink(token);
         input::NormalBackend normal(sink);
         input::EnhancedBackend enhanced(component);
-        input::BackendRouter out(normal, enhanced);
+        input::BackendRouter router(normal, enhanced);
+        playback::GatedOperations out(*run, router);
         input::PreciseWaiter waiter;
         while (!token.stop_requested()) {
           std::string type, key, interval;
@@ -257,18 +275,18 @@ void KeyPresser::start_workers() {
           });
           const auto wait_s = repeat::slot_wait_s(interval);
           if (!wait_s) {  // a negative interval: the slot idles, watching for an edit
-            if (!waiter.wait_until(input::qpc_now_us() + 200'000, token)) return;
+            if (!waiter.wait_for(200'000, token)) return;
             continue;
           }
-          out.set_types(0, text_to_int(type));
-          if (token.stop_requested()) return;
-          out.key(keys::code_of(key), 0);
-          if (!waiter.wait_until(input::qpc_now_us() + input::wait_amount_us(*wait_s, 1), token)) return;
+          router.set_types(0, text_to_int(type));
+          out.key(keys::code_of(key), 0);  // the gate: nothing once the run's stop has begun
+          // Relative: an endless interval waits until the stop instead of wrapping the clock.
+          if (!waiter.wait_for(input::wait_amount_us(*wait_s, 1), token)) return;
         }
       });
       if (made) {
         shell_.log().append(repeat::texts::worker_line(
-            n, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(w->worker.handle()))));
+            n, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(w->handle()))));
         colour = repeat::kSlotStarted;
         workers_[static_cast<size_t>(n - 1)] = std::move(w);
       } else {
@@ -282,19 +300,26 @@ void KeyPresser::start_workers() {
 }
 
 void KeyPresser::stop_workers() {
-  // The workers see their stop at once (a waiting one wakes and ends without pressing again); the UI
-  // thread does not wait for them.
-  for (auto& w : workers_) {
-    if (!w) continue;
-    w->stop.request_stop();
-    ending_.push_back(std::move(w));
-  }
+  // The gate's stop returns once no press is under way; the workers wake and end on their own, and
+  // the UI thread does not wait for them.
+  if (run_) run_->stop();
+  for (auto& w : workers_)
+    if (w) ending_.push_back(std::move(w));
 }
 
-void KeyPresser::finish() {
+void KeyPresser::stop_for_exit() {
   stop_timers();
   stop_workers();
-  ending_.clear();  // each Worker waits for its thread, serving messages
+  running_ = false;
+}
+
+bool KeyPresser::finish(DWORD timeout_ms) {
+  std::list<std::unique_ptr<Worker>> waiting;
+  waiting.swap(ending_);
+  const bool all = wait_each(waiting, timeout_ms, [](auto& w) -> Worker& { return *w; });
+  ending_.splice(ending_.end(), waiting);
+  std::erase_if(ending_, [](const std::unique_ptr<Worker>& w) { return !w->running(); });
+  return all;
 }
 
 }  // namespace sk

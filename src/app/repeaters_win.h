@@ -10,7 +10,9 @@
 
 #include "input/backends.h"
 #include "input/system_win.h"
+#include "playback/run.h"
 #include "repeat/ticker_win.h"
+#include "support/worker_win.h"
 
 namespace sk {
 
@@ -42,7 +44,9 @@ class AutoClicker {
   void on_tick(WPARAM run);
   void capture_key(int vk);
   void save();
-  void stop();  // at exit
+  // Exit: no tick after this; never waits.
+  void stop_for_exit();
+  bool finish(DWORD timeout_ms) { return !ticker_ || ticker_->finish(timeout_ms); }
   bool running() const;           // 选择框_进频
   COLORREF title_colour() const { return title_colour_; }
 
@@ -50,7 +54,11 @@ class AutoClicker {
   void tick();
   MainWindow& shell_;
   UiInput& input_;
+  // Lives as long as the window: a tick in progress may outlast a stop.
   std::unique_ptr<repeat::Ticker> ticker_;
+  // The running ticks' gate: once stopped, nothing of them is sent, even by a tick that was under
+  // way (a key tap serves messages, and one of them may be the stop).
+  std::shared_ptr<playback::Run> run_;
   COLORREF title_colour_;
 };
 
@@ -72,10 +80,12 @@ class KeyPresser {
   void mode_changed();
   bool running() const { return running_; }
   COLORREF slot_colour(int slot) const { return colours_[static_cast<size_t>(slot - 1)]; }
-  void finish();  // at exit: ends every worker, serving messages meanwhile
+  // Exit: no press after this; never waits.
+  void stop_for_exit();
+  // Waits, serving messages, at most timeout_ms for the stopped workers; true when all have ended.
+  bool finish(DWORD timeout_ms);
 
  private:
-  struct SlotWorker;
   void start_timers();
   void stop_timers();
   void start_workers();
@@ -89,8 +99,10 @@ class KeyPresser {
   bool timer_mode_ = false;
   bool running_ = false;
   std::array<COLORREF, kSlots> colours_;
-  std::array<std::unique_ptr<SlotWorker>, kSlots> workers_;
-  std::list<std::unique_ptr<SlotWorker>> ending_;
+  // One gate for the whole run, timers or workers: after the toggle's stop returns, no slot presses.
+  std::shared_ptr<playback::Run> run_;
+  std::array<std::unique_ptr<Worker>, kSlots> workers_;
+  std::list<std::unique_ptr<Worker>> ending_;
 };
 
 // Subclasses an edit box so that every key reaches it (Tab and Enter too) and each released key is

@@ -14,6 +14,15 @@ std::string hotkey_failed_line(std::string_view runner, std::string_view key_nam
   return "[霜岭]热键_" + std::string(runner) + "：" + std::string(key_name) + "注册失败，请检查软件冲突\r\n";
 }
 
+std::string settings_write_failed(std::string_view file) {
+  return "设置没有保存：无法写入设置文件\r\n" + std::string(file) +
+         "\r\n请检查该文件是否只读、被其他程序占用，或所在文件夹不可写入！";
+}
+
+std::string settings_write_failed_line(std::string_view file) {
+  return "[霜岭]设置_保存：失败，无法写入" + std::string(file) + "\r\n";
+}
+
 std::string guaji_caption(std::string_view hotkey_name) {
   return "开始（" + std::string(hotkey_name) + "）";
 }

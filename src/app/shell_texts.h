@@ -34,6 +34,12 @@ inline constexpr std::string_view kPressHotkeySaved = "已修改霜岭连按快�
 // "[霜岭]热键_" + runner ("挂机", "连点", "连按") + "：" + key name + "注册失败，请检查软件冲突\r\n"
 std::string hotkey_failed_line(std::string_view runner, std::string_view key_name);
 
+// A settings file that could not be written: the message box (title "无法保存") and, for writes made
+// at every keystroke, the log line. Both name the file.
+inline constexpr std::string_view kCannotSaveTitle = "无法保存";
+std::string settings_write_failed(std::string_view file);
+std::string settings_write_failed_line(std::string_view file);
+
 // "开始（" + hang-up hotkey name + "）"
 std::string guaji_caption(std::string_view hotkey_name);
 // "霜岭连点（" + name + "）" and "霜岭连按（Alt+" + name + "）"

@@ -1,6 +1,9 @@
 #include "input/enhanced_win.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace sk {
 namespace {
@@ -21,6 +24,31 @@ std::span<const std::byte> carried_component() {
   return {static_cast<const std::byte*>(bytes), SizeofResource(exe, res)};
 }
 
+// The component's place; empty when the temporary directory is unknown, so nothing is ever written or
+// loaded by a relative name (the loader would search the current and system directories for it).
+std::filesystem::path component_path(const std::filesystem::path& temp_dir) {
+  if (temp_dir.empty() || !temp_dir.is_absolute()) return {};
+  return temp_dir / kEnhancedDllName;
+}
+
+// True when the file holds exactly these bytes.
+bool same_bytes(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+  FileHandle f{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (!f) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(f.get(), &size) || static_cast<uint64_t>(size.QuadPart) != bytes.size()) return false;
+  std::vector<std::byte> buf(64 * 1024);
+  for (size_t done = 0; done < bytes.size();) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min(buf.size(), bytes.size() - done));
+    if (!ReadFile(f.get(), buf.data(), want, &got, nullptr) || got == 0) return false;
+    if (std::memcmp(buf.data(), bytes.data() + done, got) != 0) return false;
+    done += got;
+  }
+  return true;
+}
+
 bool write_file(const std::filesystem::path& path, std::span<const std::byte> bytes) {
   FileHandle f{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (!f) return false;
@@ -32,11 +60,11 @@ bool write_file(const std::filesystem::path& path, std::span<const std::byte> by
 }  // namespace
 
 bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir) {
-  if (image.empty()) return false;
-  const std::filesystem::path target = temp_dir / kEnhancedDllName;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(target, ec);
-  if (!ec && size == image.size()) return true;
+  const std::filesystem::path target = component_path(temp_dir);
+  if (image.empty() || target.empty()) return false;
+  // Kept only when it is byte for byte ours: an older component or a planted file of the same size
+  // is replaced.
+  if (same_bytes(target, image)) return true;
   // Written beside the target and moved over it: a second copy starting at the same moment never loads
   // a half-written file.
   const std::filesystem::path part =
@@ -72,7 +100,9 @@ bool EnhancedInput::bind() {
 
 std::string EnhancedInput::load(const std::filesystem::path& temp_dir) {
   fns_ = {};
-  module_.reset(LoadLibraryExW((temp_dir / kEnhancedDllName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  const std::filesystem::path file = component_path(temp_dir);
+  if (file.empty()) return {};
+  module_.reset(LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module_) return {};
   const char* v = bind() ? fns_.ver() : nullptr;
   if (!v || !*v) {

@@ -16,20 +16,22 @@ namespace sk {
 inline constexpr wchar_t kEnhancedDllName[] = L"SlateInput.dll";
 inline constexpr wchar_t kEnhancedResource[] = L"SLATEINPUT";
 
-// Start-up step 3: writes the component carried in the exe to temp_dir, keeping a file already there
-// when it has the same size, and checks that it loads and reports a live object. A failure is silent
-// here; it shows as a failed load when the main window loads the component.
+// At start-up: writes the component carried in the exe to temp_dir, keeping a file already there only
+// when its bytes are the carried ones, and checks that it loads and reports a live object. A failure
+// is silent here; it shows as a failed load when the main window loads the component. An empty or
+// relative temp_dir (the temporary directory could not be found) fails.
 bool prepare_enhanced_component(const std::filesystem::path& temp_dir);
 
-// The same with the component's bytes given: the file is kept when its size equals image.size(),
-// otherwise written beside it and moved over it. False when it could not be put in place.
+// The same with the component's bytes given: the file is kept when it holds exactly `image`, otherwise
+// written beside it and moved over it. False when it could not be put in place.
 bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir);
 
 // The loaded component. Without a successful load every method does nothing. The component serialises
 // its own calls, so one instance serves every runner's thread.
 class EnhancedInput final : public input::EnhancedMethods {
  public:
-  // Loads the component and asks for its version; empty when it cannot be loaded or lacks a method.
+  // Loads the component from temp_dir and asks for its version; empty when it cannot be loaded or
+  // lacks a method, and for an empty or relative temp_dir.
   std::string load(const std::filesystem::path& temp_dir);
   bool loaded() const { return static_cast<bool>(module_); }
 

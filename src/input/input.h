@@ -29,8 +29,18 @@ class Clock {
   virtual int64_t now_us() const = 0;
 };
 
+// A deadline this far away is never reached: the wait lasts until its stop.
+inline constexpr int64_t kNever = INT64_MAX;
+
+// now + amount without wrapping into the past: a sum beyond the 64-bit range is kNever.
+constexpr int64_t deadline_after(int64_t now_us, int64_t amount_us) {
+  if (amount_us <= 0) return now_us;
+  return now_us > kNever - amount_us ? kNever : now_us + amount_us;
+}
+
 // Waits until an absolute deadline of its clock, serving the calling thread's messages. Returns false at
-// once when the stop token is set (before or during the wait); true when the deadline passed.
+// once when the stop token is set (before or during the wait); true when the deadline passed. kNever
+// waits until the stop.
 class Waiter {
  public:
   virtual ~Waiter() = default;

@@ -5,6 +5,7 @@
 
 #include "input/injected.h"
 #include "support/handle_win.h"
+#include "support/message_pump_win.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -12,6 +13,8 @@
 
 namespace sk::input {
 namespace {
+
+constexpr int64_t kLongestStepUs = 3'600'000'000;  // one hour
 
 int64_t qpc_frequency() {
   static const int64_t f = [] {
@@ -42,17 +45,6 @@ KernelHandle make_timer() {
   return KernelHandle{CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS)};
 }
 
-// Posts a WM_QUIT taken out of the queue again when the wait ends.
-struct QuitKeeper {
-  std::optional<int> code;
-  void take(std::optional<int> c) {
-    if (c) code = c;
-  }
-  ~QuitKeeper() {
-    if (code) PostQuitMessage(*code);
-  }
-};
-
 }  // namespace
 
 int64_t qpc_now_us() {
@@ -62,14 +54,8 @@ int64_t qpc_now_us() {
   return c.QuadPart / f * 1000000 + c.QuadPart % f * 1000000 / f;
 }
 
-std::optional<int> pump_messages() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-  return std::nullopt;
+bool PreciseWaiter::wait_for(int64_t duration_us, std::stop_token stop) {
+  return wait_until(deadline_after(qpc_now_us(), duration_us), std::move(stop));
 }
 
 bool PreciseWaiter::wait_until(int64_t deadline_us, std::stop_token stop) {
@@ -95,21 +81,23 @@ bool PreciseWaiter::wait_until(int64_t deadline_us, std::stop_token stop) {
   KernelHandle timer = make_timer();
   if (timer) handles[count++] = timer.get();
 
-  QuitKeeper quit;
+  MessagePump pump;
   for (;;) {
     if (stop.stop_requested()) return false;
-    const int64_t left = deadline_us - qpc_now_us();
+    // A very long wait (kNever included) is taken an hour at a time: the timer's due time and the
+    // wait's time-out both have ranges far below a 64-bit count of microseconds.
+    const int64_t left = std::min<int64_t>(deadline_us - qpc_now_us(), kLongestStepUs);
     if (left <= 0) return true;
     // Without a timer the wait's own time-out (whole milliseconds, rounded up) has to do.
-    DWORD timeout = static_cast<DWORD>(std::min<int64_t>((left + 999) / 1000, INFINITE - 1));
+    DWORD timeout = static_cast<DWORD>((left + 999) / 1000);
     if (timer) {
       LARGE_INTEGER due;
       due.QuadPart = -left * 10;  // relative, in 100-ns units
-      if (SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) timeout = INFINITE;
+      if (SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) timeout = kLongestStepUs / 1000 + 1000;
     }
     const DWORD r = MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (stop_event && r == WAIT_OBJECT_0) return false;
-    if (r == WAIT_OBJECT_0 + count) quit.take(pump_messages());
+    if (r == WAIT_OBJECT_0 + count) pump.serve();
     else if (r == WAIT_FAILED) Sleep(1);  // never spin on a broken wait set
     // The timer fired or messages were served: the clock decides.
   }
@@ -140,11 +128,9 @@ int SystemSink::double_click_ms() { return static_cast<int>(GetDoubleClickTime()
 
 bool SystemSink::pause_ms(int ms) {
   PreciseWaiter waiter;
-  return waiter.wait_until(qpc_now_us() + int64_t{ms} * 1000, stop_);
+  return waiter.wait_for(int64_t{ms} * 1000, stop_);
 }
 
-void SystemSink::pump() {
-  if (auto quit = pump_messages()) PostQuitMessage(*quit);
-}
+void SystemSink::pump() { MessagePump().serve(); }
 
 }  // namespace sk::input

@@ -25,11 +25,9 @@ class QpcClock final : public Clock {
 class PreciseWaiter final : public Waiter {
  public:
   bool wait_until(int64_t deadline_us, std::stop_token stop) override;
+  // Waits duration_us from now; a duration too long to represent waits until the stop.
+  bool wait_for(int64_t duration_us, std::stop_token stop);
 };
-
-// Dispatches the calling thread's pending messages. A WM_QUIT found there is taken out and its exit code
-// returned, so the caller can post it again once it no longer serves the queue itself.
-std::optional<int> pump_messages();
 
 // The normal backend's events as the system functions: scan code 0 and no extended flag, our marker in
 // dwExtraInfo. The double-click pause is the precise wait, ended by the run's stop token.

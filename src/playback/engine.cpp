@@ -14,6 +14,10 @@ constexpr std::string_view kCrLf = "\r\n";
 
 int64_t ms_to_us(int64_t ms) { return input::wait_amount_us(ms, 0); }
 
+// Between passes over an empty list of an endless run: without it the run would spin a core on
+// back-to-back calls to the UI thread until rows appear.
+constexpr int64_t kEmptyPassPauseUs = 100'000;
+
 // What a run shares between its steps: the host guarded by the run's liveness, the gated backends
 // and the pacer. Every step answers whether the run is still live, so the bodies leave at once.
 class Steps {
@@ -23,6 +27,8 @@ class Steps {
         run_(run),
         normal_(run, devices.normal),
         enhanced_(run, devices.enhanced),
+        clock_(devices.clock),
+        waiter_(devices.waiter),
         pacer_(devices.clock, devices.waiter, run.token()) {}
 
   bool live() const { return run_.live(); }
@@ -47,6 +53,10 @@ class Steps {
     return live();
   }
   bool wait_ms(int64_t ms) { return pacer_.wait(ms_to_us(ms)); }
+  // A pause outside the rows' schedule: the pacer takes the schedule up again from the present.
+  bool pause_us(int64_t us) {
+    return live() && waiter_.wait_until(input::deadline_after(clock_.now_us(), us), run_.token()) && live();
+  }
   std::string now_text() { return format_datetime(host_.local_time()); }
 
  private:
@@ -54,6 +64,8 @@ class Steps {
   Run& run_;
   GatedOperations normal_;
   GatedOperations enhanced_;
+  const input::Clock& clock_;
+  input::Waiter& waiter_;
   Pacer pacer_;
 };
 
@@ -95,32 +107,40 @@ class ProgramRun {
       for (int i = 1; i <= n; ++i)
         if (!play_row(i, n)) return Ending::Stopped;
       ++pass_;
-      if (!steps_.live()) break;
-      host_.set_column_title(texts::pass_count_title(pass_));
-      if (!steps_.live()) break;
-      if (text_to_int(host_.repeat_text()) != pass_) continue;
-      if (!steps_.live()) break;
-      host_.set_column_title(texts::kColumnNote);
-      if (!steps_.live()) break;
-      switch (host_.plan()) {
-        case Plan::None:
-          host_.stop_all();
-          run_.stop();
-          break;
-        case Plan::TimedTrigger:
-          return Ending::TimedTrigger;
-        case Plan::Sequential:
-          pass_ = 0;
-          if (steps_.live()) host_.next_plan_script();
-          break;
-        case Plan::Other:
-          break;
-      }
+      if (end_pass()) return Ending::TimedTrigger;
+      if (n == 0 && !steps_.pause_us(kEmptyPassPauseUs)) break;
     }
     return Ending::Stopped;
   }
 
  private:
+  // The pass count and the repeat count's consequences; true when the count was reached under a
+  // timed-trigger plan. Leaves the run stopped when it is to end.
+  bool end_pass() {
+    if (!steps_.live()) return false;
+    host_.set_column_title(texts::pass_count_title(pass_));
+    if (!steps_.live()) return false;
+    if (text_to_int(host_.repeat_text()) != pass_) return false;
+    if (!steps_.live()) return false;
+    host_.set_column_title(texts::kColumnNote);
+    if (!steps_.live()) return false;
+    switch (host_.plan()) {
+      case Plan::None:
+        host_.stop_all();
+        run_.stop();
+        break;
+      case Plan::TimedTrigger:
+        return true;
+      case Plan::Sequential:
+        pass_ = 0;
+        if (steps_.live()) host_.next_plan_script();
+        break;
+      case Plan::Other:
+        break;
+    }
+    return false;
+  }
+
   // One row of a pass; false when the run was stopped. The order is read afresh at every decision,
   // so a change made during a pass takes effect at once.
   bool play_row(int i, int n) {

@@ -12,7 +12,7 @@ namespace sk::repeat {
 struct Ticker::Run {
   WPARAM number = 0;
   std::stop_source stop;
-  KernelHandle handled{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  KernelHandle handled{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   Worker worker;
 };
 
@@ -20,7 +20,7 @@ Ticker::Ticker(HWND window, UINT message) : window_(window), message_(message) {
 
 Ticker::~Ticker() {
   stop();
-  ending_.clear();  // each Worker waits for its thread, serving messages
+  finish(2000);
 }
 
 bool Ticker::start(int interval_ms) {
@@ -38,13 +38,14 @@ bool Ticker::start(int interval_ms) {
     // A stop also ends the wait for the window to handle a tick.
     std::stop_callback wake(token, [r] { SetEvent(r->handled.get()); });
     input::PreciseWaiter waiter;
-    int64_t deadline = input::qpc_now_us() + period_us;
+    int64_t deadline = input::deadline_after(input::qpc_now_us(), period_us);
     while (waiter.wait_until(deadline, token)) {
-      ResetEvent(r->handled.get());
       if (!PostMessageW(window, message, r->number, 0)) return;
-      WaitForSingleObject(r->handled.get(), INFINITE);
+      // Woken by done() or by the stop; the bound only guards against a window that is gone.
+      while (WaitForSingleObject(r->handled.get(), 1000) == WAIT_TIMEOUT)
+        if (token.stop_requested() || !IsWindow(window)) return;
       if (token.stop_requested()) return;
-      deadline = std::max(deadline + period_us, input::qpc_now_us());
+      deadline = std::max(input::deadline_after(deadline, period_us), input::qpc_now_us());
     }
   });
   if (!started) return false;
@@ -56,6 +57,16 @@ void Ticker::stop() {
   if (!live_) return;
   live_->stop.request_stop();
   ending_.push_back(std::move(live_));
+}
+
+bool Ticker::finish(DWORD timeout_ms) {
+  // Taken out of the list first: a handler served meanwhile may start or stop the ticker.
+  std::list<std::unique_ptr<Run>> waiting;
+  waiting.swap(ending_);
+  const bool all = wait_each(waiting, timeout_ms, [](auto& r) -> Worker& { return r->worker; });
+  ending_.splice(ending_.end(), waiting);
+  reap();
+  return all;
 }
 
 bool Ticker::accept(WPARAM run) const { return live_ && live_->number == run; }

@@ -15,12 +15,14 @@ class Ticker {
  public:
   // Tick messages carry the run's number in wParam; hand it to accept().
   Ticker(HWND window, UINT message);
-  ~Ticker();  // stops, then waits (serving messages) for the thread to end
+  ~Ticker();  // stops, then waits (serving messages, bounded) for the threads to end
   Ticker(const Ticker&) = delete;
   Ticker& operator=(const Ticker&) = delete;
 
   bool start(int interval_ms);  // restarts when running; false when no thread could be made
-  void stop();                  // at once; never waits for the thread
+  void stop();                  // at once; never waits for the thread; no tick is accepted after it
+  // Waits, serving messages, until every stopped run's thread has ended or timeout_ms passed.
+  bool finish(DWORD timeout_ms);
 
   // For each tick message, on the window's thread: true when it belongs to the running ticker; the
   // caller then runs its tick and calls done() so the next one can come.

@@ -40,6 +40,12 @@ std::string four_digits(int v) {
 // An INI line cannot hold a line break: a value ends at its first one.
 std::string_view first_line(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
 
+// Editors that save "UTF-8 with BOM" put it first; the INI store skips it too.
+std::string_view without_bom(std::string_view bytes) {
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  return bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
+}
+
 bool read_whole_file(const std::filesystem::path& file, std::string& bytes) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
@@ -71,7 +77,9 @@ std::filesystem::path script_path(const std::filesystem::path& dir, std::string_
 
 // ---- Load ----------------------------------------------------------------------------------------
 
-size_t section_count(std::string_view gbk) {
+namespace {
+
+size_t count_sections(std::string_view gbk) {
   size_t count = 0;
   for (size_t i = 0; i < gbk.size();) {
     if (gbk_char_size(gbk, i) == 2) {
@@ -87,6 +95,15 @@ size_t section_count(std::string_view gbk) {
     }
   }
   return count;
+}
+
+}  // namespace
+
+size_t section_count(std::string_view gbk) { return count_sections(without_bom(gbk)); }
+
+std::string too_large_message(std::string_view name) {
+  return std::string(name) + "：脚本过大（最多" + std::to_string(kMaxScriptRows) + "行、" +
+         std::to_string(kMaxScriptBytes >> 20) + "MB），未载入！";
 }
 
 namespace {
@@ -207,31 +224,39 @@ class ScriptReader {
   std::optional<std::string_view> round_;
 };
 
+LoadedScript too_large_script() {
+  LoadedScript script;
+  script.found = true;
+  script.too_large = true;
+  return script;
+}
+
 }  // namespace
 
 LoadedScript load_script_bytes(std::string gbk_bytes) {
-  const size_t count = section_count(gbk_bytes);
-  const ScriptReader reader(gbk_bytes, count);
+  const std::string_view text = without_bom(gbk_bytes);
+  const size_t count = count_sections(text);
+  if (count > kMaxScriptRows) return too_large_script();
+  const ScriptReader reader(text, count);
   LoadedScript script;
   script.found = true;
   script.repeat_count = std::to_string(text_to_int(reader.round()));
   // All values in one conversion: a value never holds a line feed, and a line feed is never part of
   // a GBK pair, so each converts joined with line feeds exactly as it would alone.
   std::string joined;
-  joined.reserve(gbk_bytes.size());
+  joined.reserve(text.size());
   for (size_t i = 1; i <= count; ++i) joined.append(reader.task(i)).append("\n").append(reader.task_des(i)).append("\n");
   const std::string utf8 = gbk_to_utf8(joined);
   size_t pos = 0;
-  const auto next_value = [&] {
+  const auto next_value = [&](std::string& value) {
     const size_t lf = utf8.find('\n', pos);
-    std::string value = utf8.substr(pos, lf - pos);
+    value.assign(utf8, pos, lf - pos);
     pos = lf + 1;
-    return value;
   };
   script.rows.resize(count);
   for (Row& row : script.rows) {
-    row.action = next_value();
-    row.description = next_value();
+    next_value(row.action);
+    next_value(row.description);
   }
   return script;
 }
@@ -240,8 +265,14 @@ LoadedScript load_script(const std::filesystem::path& dir, std::string_view name
   const std::filesystem::path file = script_path(dir, name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return {};
-  std::string bytes;
-  read_whole_file(file, bytes);  // an unreadable file loads as an empty one
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxScriptBytes) return too_large_script();
+  // An unreadable file loads as an empty one; one that grew since it was measured is read up to the
+  // size measured, so the limit holds.
+  std::string bytes(ec ? 0 : static_cast<size_t>(size), '\0');
+  std::ifstream in(file, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(in ? bytes.size() : static_cast<size_t>(in.gcount()));
   return load_script_bytes(std::move(bytes));
 }
 

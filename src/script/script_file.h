@@ -31,6 +31,7 @@ inline constexpr std::string_view kBuildTitle = "霜岭挂机订阅版8.97";  //
 inline constexpr std::string_view kSaveMessageTitle = "霜岭软件提醒";
 inline constexpr std::string_view kSavedSuffix = "：保存完毕！";
 inline constexpr std::string_view kWriteFailedSuffix = "：写入文件失败，请检查是否被安全软件拦截权限！";
+inline constexpr std::string_view kLoadMessageTitle = kSaveMessageTitle;
 
 // One row of the action list: column 0 and column 1.
 struct Row {
@@ -57,10 +58,19 @@ std::filesystem::path script_path(const std::filesystem::path& dir, std::string_
 
 // ---- Load ----------------------------------------------------------------------------------------
 
+// Larger scripts are refused whole: a row costs about a hundred bytes loaded, so a 50 MB file of
+// "[1]" would otherwise take gigabytes. Far above any script a user writes by hand or records.
+inline constexpr size_t kMaxScriptRows = 1'000'000;
+inline constexpr uintmax_t kMaxScriptBytes = 64ull << 20;
+
 struct LoadedScript {
   // False when no file of that name exists: the action list is to be emptied all the same, but the
   // repeat-count box keeps its text. When true, `repeat_count` replaces the box's text.
   bool found = false;
+  // The file exceeds kMaxScriptBytes or kMaxScriptRows (found stays true, rows and repeat_count stay
+  // empty): the action list and the repeat-count box keep what they show, and too_large_message()
+  // is shown instead.
+  bool too_large = false;
   std::string repeat_count;  // decimal text of the integer of config/round ("abc" -> "0", "7x" -> "7")
   std::vector<Row> rows;     // the new rows of the action list
 };
@@ -68,13 +78,17 @@ struct LoadedScript {
 // Loads dir/name. The row count is the number of "[digits]" anywhere in the file (a "# 第[2]步"
 // comment counts too); row i holds task and task_des of section i, empty when missing, read with the
 // rules of the INI store (support/ini.h). One read and one pass over the file: 100,000 rows load in
-// a fraction of a second.
+// a fraction of a second. The size is checked before the file is read.
 LoadedScript load_script(const std::filesystem::path& dir, std::string_view name);
-// The same over the bytes of a file that exists.
+// The same over the bytes of a file that exists; the rows are counted before any is made.
 LoadedScript load_script_bytes(std::string gbk_bytes);
 // Occurrences of the expression "\[(\d+)\]" in the file's text: '[', ASCII digits, ']', where the
-// '[' is a character of its own (not the trail byte of a GBK pair).
+// '[' is a character of its own (not the trail byte of a GBK pair). A leading UTF-8 byte-order mark
+// is not part of the text.
 size_t section_count(std::string_view gbk_bytes);
+// The text of the message box (title kLoadMessageTitle, information icon) for a refused script:
+// the file name and both limits.
+std::string too_large_message(std::string_view name);
 
 // ---- Save ----------------------------------------------------------------------------------------
 

@@ -15,6 +15,12 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+// Editors that save "UTF-8 with BOM" put these bytes first; as GBK they would swallow the '[' of the
+// first line.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+size_t bom_size(std::string_view bytes) { return bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0; }
+
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s) {
@@ -112,7 +118,7 @@ void Document::reindex() {
   auto index = std::make_shared<Index>();
   const std::string_view all = bytes_;
   Index::Section* current = nullptr;  // null: before the first section, or a repeated/unnamed one
-  for (size_t pos = 0; pos < all.size();) {
+  for (size_t pos = bom_size(all); pos < all.size();) {
     const size_t lf = all.find('\n', pos);
     const size_t next = lf == npos ? all.size() : lf + 1;
     size_t end = lf == npos ? all.size() : lf;
@@ -173,7 +179,7 @@ void Document::set(std::string_view section, std::string_view key, std::string_v
   const auto sec = index_->sections.find(fold(*s));
   if (sec == index_->sections.end()) {
     std::string add;
-    if (!bytes_.empty() && bytes_.back() != '\n') add += "\r\n";
+    if (bytes_.size() > bom_size(bytes_) && bytes_.back() != '\n') add += "\r\n";
     add += "[" + *s + "]\r\n" + *k + "=" + v + "\r\n";
     bytes_ += add;
   } else if (const auto found = sec->second.keys.find(fold(*k)); found != sec->second.keys.end()) {
@@ -234,7 +240,11 @@ bool remove(const std::filesystem::path& file, std::string_view section, std::st
   return edit(file, [&](Document& d) { d.erase(section, key); });
 }
 
-bool replace_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
+bool replace_file_atomically(const std::filesystem::path& link_or_file, std::string_view bytes) {
+  // A link is written through: the file it names is replaced and the link stays a link. A read-only
+  // file is the user's "do not write": it is not made writable behind their back.
+  const std::filesystem::path file = detail::final_path(link_or_file);
+  if (detail::read_only(file)) return false;
   // Beside the file (same volume, so the rename is atomic), with a name no other writer picks.
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();

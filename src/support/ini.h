@@ -4,7 +4,8 @@
 // changes no other byte of the file. Files hold GBK; this interface speaks UTF-8.
 // Line rules: "[name]" starts a section, "name=value" is a key, a line starting with ';' is a
 // comment; blanks (space, tab) around names and values are trimmed; CR LF or LF line ends; lines we
-// add end in CR LF. docs/ini.md has the full rules and how they compare with the system's.
+// add end in CR LF. A leading UTF-8 byte-order mark is skipped on reading and kept on writing.
+// docs/ini.md has the full rules and how they compare with the system's.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,13 +50,20 @@ class Document {
   std::shared_ptr<const Index> index_;  // where every section and first key sits in bytes_
 };
 
-// Writes bytes beside the file and renames over it, so a crash never leaves a truncated file.
+// Writes bytes beside the file and renames over it, so a crash never leaves a truncated file. A link
+// is written through to the file it names; the replaced file keeps its attributes and security; a
+// read-only file is not written (false).
 bool replace_file_atomically(const std::filesystem::path& file, std::string_view bytes);
 
 namespace detail {
 // Platform seam (ini_native.cpp / ini_win.cpp).
 bool write_file_flushed(const std::filesystem::path& file, std::string_view bytes);  // to the disk
+// Replaces `to` (keeping its attributes and security where the system has them) or creates it.
 bool move_file_over(const std::filesystem::path& from, const std::filesystem::path& to);
+// The file a path names once every link is followed; the path itself when it names no link (or
+// nothing yet).
+std::filesystem::path final_path(const std::filesystem::path& file);
+bool read_only(const std::filesystem::path& file);  // false for a missing file
 }  // namespace detail
 
 }  // namespace sk::ini

@@ -1,6 +1,7 @@
 // Native file seam of the INI store: POSIX write + fsync, rename over the target.
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/ini.h"
@@ -21,9 +22,24 @@ bool write_file_flushed(const std::filesystem::path& file, std::string_view byte
 }
 
 bool move_file_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // rename(2) does not carry the old file's mode over: give the new one the mode it replaces.
+  struct stat st;
+  if (::stat(to.c_str(), &st) == 0) ::chmod(from.c_str(), st.st_mode & 07777);
   std::error_code ec;
   std::filesystem::rename(from, to, ec);
   return !ec;
+}
+
+std::filesystem::path final_path(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto resolved = std::filesystem::canonical(file, ec);
+  return ec ? file : resolved;
+}
+
+bool read_only(const std::filesystem::path& file) {
+  // By the mode bits, not access(2): root may write anything, and the user's "read-only" still holds.
+  struct stat st;
+  return ::stat(file.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace sk::ini::detail

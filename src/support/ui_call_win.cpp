@@ -1,5 +1,7 @@
 #include "support/ui_call_win.h"
 
+#include <algorithm>
+
 namespace sk {
 namespace {
 constexpr UINT kCallMessage = WM_APP + 0x51;
@@ -31,9 +33,9 @@ void UiDispatcher::call(const std::function<void()>& fn) const {
   SendMessageW(window_, kCallMessage, 0, reinterpret_cast<LPARAM>(&fn));
 }
 
-void UiDispatcher::defer(std::function<void()> fn) const {
+void UiDispatcher::defer(std::function<void()> fn, DWORD after_ms) const {
   std::lock_guard lock(deferred_lock_);
-  deferred_.push_back(std::move(fn));
+  deferred_.push_back({GetTickCount64() + after_ms, std::move(fn)});
   if (armed_ || !window_) return;
   // SetTimer takes only a window of the calling thread: the UI thread sets it.
   armed_ = PostMessageW(window_, kArmMessage, 0, 0) != FALSE;
@@ -48,8 +50,14 @@ void UiDispatcher::run_deferred() const {
       armed_ = false;
       return;
     }
-    next = std::move(deferred_.front());
-    deferred_.erase(deferred_.begin());
+    const ULONGLONG now = GetTickCount64();
+    if (deferred_.front().due > now) {
+      SetTimer(window_, kDeferTimer, static_cast<UINT>(std::max<ULONGLONG>(deferred_.front().due - now, USER_TIMER_MINIMUM)),
+               nullptr);
+      return;
+    }
+    next = std::move(deferred_.front().fn);
+    deferred_.pop_front();
     if (deferred_.empty()) armed_ = false;
     else SetTimer(window_, kDeferTimer, USER_TIMER_MINIMUM, nullptr);
   }

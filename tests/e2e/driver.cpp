@@ -239,6 +239,23 @@ std::string read_bytes(const fs::path& file) {
 
 std::string test_data(std::string_view relative) { return read_bytes(fs::path(SK_TEST_DATA) / sk::widen(relative)); }
 
+std::string gbk(std::string_view utf8) {
+  std::wstring w(utf8.size(), L'\0');
+  w.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(),
+                                                   static_cast<int>(w.size()))));
+  std::string out(w.size() * 2, '\0');
+  out.resize(static_cast<size_t>(WideCharToMultiByte(936, 0, w.data(), static_cast<int>(w.size()), out.data(),
+                                                     static_cast<int>(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+std::string script_file(int round, const std::vector<std::string>& tasks) {
+  std::string s = "[config]\r\nshuangling=x\r\nbuild_time=2024-01-02 03:04:05\r\nround=" + std::to_string(round) + "\r\n";
+  for (size_t i = 0; i < tasks.size(); ++i)
+    s += "[" + std::to_string(i + 1) + "]\r\ntask=" + tasks[i] + "\r\ntask_des=row\r\n";
+  return s;
+}
+
 // ---- Linux programs ----------------------------------------------------------------------------------
 
 std::string sh_quote(std::string_view arg) {
@@ -252,6 +269,7 @@ std::string sh_quote(std::string_view arg) {
   }
   return out + "'";
 }
+
 
 UnixResult run_unix(std::string_view shell_command, Ms timeout) {
   const std::string stem =

@@ -38,6 +38,12 @@ std::string read_bytes(const std::filesystem::path& file);
 // Bytes of a fixture under tests/data/ (relative path with '/').
 std::string test_data(std::string_view relative);
 
+// UTF-8 text as the GBK bytes the program's files hold.
+std::string gbk(std::string_view utf8);
+
+// A script file: [config] with the repeat count, then one section per task (description "row").
+std::string script_file(int round, const std::vector<std::string>& tasks);
+
 // ---- Linux programs -----------------------------------------------------------------------------
 
 struct UnixResult {

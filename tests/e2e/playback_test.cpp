@@ -14,20 +14,6 @@ namespace {
 
 const std::string kStopLine = "[任务]停止_挂机：全部停止\r\n";
 
-std::string script(int round, const std::vector<std::string>& tasks) {
-  std::string s = "[config]\r\nshuangling=x\r\nbuild_time=2024-01-02 03:04:05\r\nround=";
-  s += std::to_string(round);
-  s += "\r\n";
-  for (size_t i = 0; i < tasks.size(); ++i) {
-    s += '[';
-    s += std::to_string(i + 1);
-    s += "]\r\ntask=";
-    s += tasks[i];
-    s += "\r\ntask_des=row\r\n";
-  }
-  return s;
-}
-
 std::string types_ini(int type) {
   std::string s = "[config]\r\nmouse_type=";
   s += std::to_string(type);
@@ -87,7 +73,7 @@ TEST_P(ByBackend, HomeStartsTheScriptWhichPlaysTwiceThenStopsEverything) {
   GetWindowRect(target->hwnd(), &r);
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   dir.write("zuroro_e2e.ini",
-            script(2, {"y-" + std::to_string(cx) + "," + std::to_string(cy) + ":30;", "s-1,1:30;", "j-65,0:30;",
+            script_file(2, {"y-" + std::to_string(cx) + "," + std::to_string(cy) + ":30;", "s-1,1:30;", "j-65,0:30;",
                        "j-66,0:30;"}));
   dir.write("sl.ini", types_ini(GetParam()));
   app.emplace(App::start(dir));
@@ -117,7 +103,7 @@ struct ByOrder : Playback, ::testing::WithParamInterface<std::pair<int, std::vec
 // by the stop.
 TEST_P(ByOrder, OrdersPlayTheirSequences) {
   const auto& [order, expected] = GetParam();
-  start(script(2, {"j-65,1:20;", "j-65,2:20;", "j-66,0:20;"}), 1, order);
+  start(script_file(2, {"j-65,1:20;", "j-65,2:20;", "j-66,0:20;"}), 1, order);
   xdo::key("Home");
   wait_stopped();
   target->wait_events([&](const auto& ev) { return trace(ev).size() >= expected.size(); }, 5000ms);
@@ -133,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Order" + std::to_string(info.param.first); });
 
 TEST_F(Playback, HomeDuringALongDelayStopsAtOnceAndReleasesTheHeldKey) {
-  start(script(0, {"j-65,1:0;", "j-66,0:3000;"}), 1, 0);
+  start(script_file(0, {"j-65,1:0;", "j-66,0:3000;"}), 1, 0);
   xdo::key("Home");
   target->wait_events([](const auto& ev) { return !only(ev, {"keydown"}).empty(); }, 5000ms);
   xdo::key("Home");

@@ -11,16 +11,6 @@ using namespace e2e;
 
 namespace {
 
-std::string gbk(std::string_view utf8) {
-  std::wstring w(utf8.size(), L'\0');
-  w.resize(static_cast<size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), static_cast<int>(w.size()))));
-  std::string out(w.size() * 2, '\0');
-  out.resize(static_cast<size_t>(WideCharToMultiByte(936, 0, w.data(), static_cast<int>(w.size()), out.data(),
-                                                     static_cast<int>(out.size()), nullptr, nullptr)));
-  return out;
-}
-
 std::string slot(int n, std::string_view kind) { return std::string(kind) + std::to_string(n); }
 
 size_t count(const std::vector<Event>& events, std::string_view kind, long long vk = -1) {

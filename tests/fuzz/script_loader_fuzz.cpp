@@ -40,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(loaded.rows[i - 1].description == doc.get(section, "task_des", ""));
   }
 
-  // The section expression over the file's text.
+  // The section expression over the file's text (after a byte-order mark, which is not text).
   sk::regex::Search search;
-  if (search.run("\\[(\\d+)\\]", sk::gbk_to_utf8(bytes))) FUZZ_CHECK(static_cast<size_t>(search.count()) == count);
+  const std::string_view text = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? std::string_view(bytes).substr(3)
+                                                                                     : std::string_view(bytes);
+  if (search.run("\\[(\\d+)\\]", sk::gbk_to_utf8(text))) FUZZ_CHECK(static_cast<size_t>(search.count()) == count);
 
   // Save what was loaded and load it again.
   const std::string description = sk::script::description_from_bytes(bytes);

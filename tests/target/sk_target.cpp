@@ -47,8 +47,9 @@ void log_line(const char* event, const std::string& fields) {
   if (!fields.empty()) line += " " + fields;
   line += "\n";
   DWORD written = 0;
+  // A plain write is visible to every reader at once; a flush to the disk (fsync) per event would
+  // stall this thread for milliseconds and stamp the events after it late.
   WriteFile(g_log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  FlushFileBuffers(g_log);
 }
 
 std::string fmt(const char* format, auto... args) {

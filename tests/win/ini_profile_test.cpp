@@ -193,5 +193,36 @@ TEST_F(IniProfile, WidePathsAndAtomicReplace) {
   EXPECT_EQ(entries, 2u);
 }
 
+// What the user set on the file survives a write: a read-only file is refused and left byte for
+// byte; a replaced file keeps its attributes; a link is written through and stays a link.
+TEST_F(IniProfile, ReplacingKeepsWhatTheUserSetOnTheFile) {
+  const fs::path ro = dir_ / "readonly.ini";
+  ASSERT_TRUE(write(ro, "config", "Gkey", "36"));
+  const std::string before = slurp(ro);
+  ASSERT_TRUE(SetFileAttributesW(ro.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(write(ro, "config", "Gkey", "35"));
+  EXPECT_FALSE(remove(ro, "config", "Gkey"));
+  EXPECT_EQ(slurp(ro), before);
+  EXPECT_TRUE(GetFileAttributesW(ro.c_str()) & FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  const fs::path hidden = dir_ / "hidden.ini";
+  ASSERT_TRUE(write(hidden, "config", "Gkey", "36"));
+  ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(write(hidden, "config", "Gkey", "35"));
+  EXPECT_EQ(read(hidden, "config", "Gkey", kMissing), "35");
+  EXPECT_TRUE(GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+  const fs::path target = dir_ / "target.ini";
+  const fs::path link = dir_ / "link.ini";
+  ASSERT_TRUE(write(target, "config", "Gkey", "36"));
+  std::error_code ec;
+  fs::create_symlink(target, link, ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+  ASSERT_TRUE(write(link, "config", "Gkey", "35"));
+  EXPECT_EQ(read(target, "config", "Gkey", kMissing), "35");
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced by a file";
+}
+
 }  // namespace
 }  // namespace sk::ini

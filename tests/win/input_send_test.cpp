@@ -24,6 +24,7 @@
 #include "input/injected.h"
 #include "input/system_win.h"
 #include "support/handle_win.h"
+#include "support/message_pump_win.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ struct TempDir {
 bool pump_until(const std::function<bool()>& done, int timeout_ms = 2000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    sk::input::pump_messages();
+    sk::MessagePump().serve();
     if (done()) return true;
     if (std::chrono::steady_clock::now() > end) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
@@ -189,6 +190,37 @@ TEST_F(Component, LoadsFromTheTemporaryDirectoryAndAnswers) {
   EXPECT_TRUE(dll.loaded());
   EXPECT_GE(dll.GetDmCount(), 1);
   EXPECT_EQ(fs::file_size(dir.path / sk::kEnhancedDllName), image.size());
+}
+
+// A file already in place is kept only when it holds our bytes: one of the same size but other bytes
+// (an older component, or a planted file) is replaced; and nothing is written or loaded by a relative
+// name when the temporary directory is unknown.
+TEST(ComponentFile, ReplacedWhenItsBytesDifferAndNeverRelative) {
+  TempDir dir;
+  const std::vector<std::byte> image = built_component();
+  ASSERT_GT(image.size(), 1000u);
+  const fs::path file = dir.path / sk::kEnhancedDllName;
+  auto read_all = [&] {
+    std::ifstream in(file, std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return s;
+  };
+  const std::string ours(reinterpret_cast<const char*>(image.data()), image.size());
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << std::string(image.size(), 'x');  // same size, other bytes
+  }
+  ASSERT_TRUE(sk::write_enhanced_component(image, dir.path));
+  EXPECT_EQ(read_all(), ours);
+  const auto written = fs::last_write_time(file);
+  ASSERT_TRUE(sk::write_enhanced_component(image, dir.path));  // ours already: kept as it is
+  EXPECT_EQ(fs::last_write_time(file), written);
+
+  EXPECT_FALSE(sk::write_enhanced_component(image, fs::path()));
+  EXPECT_FALSE(sk::write_enhanced_component(image, fs::path(L"relative")));
+  sk::EnhancedInput dll;
+  EXPECT_EQ(dll.load(fs::path()), "");
+  EXPECT_FALSE(dll.loaded());
 }
 
 TEST_F(Component, KeysCarryVirtualKeyScanCodeExtendedFlagAndMarker) {
@@ -330,19 +362,6 @@ TEST(ComponentLoad, FailsWhenTheFileCannotBeWritten) {
   EXPECT_EQ(dll.GetDmCount(), 0);
   dll.KeyPress('A');  // without a component every call does nothing
   dll.MoveR(5, 5);
-}
-
-TEST(ComponentLoad, AFileOfTheSameSizeIsKeptEvenWhenItIsNoComponent) {
-  TempDir dir;
-  const auto image = built_component();
-  {
-    std::ofstream junk(dir.path / sk::kEnhancedDllName, std::ios::binary);
-    junk << std::string(image.size(), 'x');
-  }
-  EXPECT_TRUE(sk::write_enhanced_component(image, dir.path));  // same size: kept
-  sk::EnhancedInput dll;
-  EXPECT_EQ(dll.load(dir.path), "");
-  EXPECT_FALSE(dll.loaded());
 }
 
 TEST(ComponentLoad, AFileOfAnotherSizeIsReplaced) {

@@ -90,6 +90,31 @@ TEST(PreciseWait, StopFromAnotherThreadWakesItAtOnce) {
   EXPECT_LT(woke - stopped_at, 1'000'000);
 }
 
+// Endless and huge waits: nothing is added to the clock that could wrap into the past, and the
+// timer's due time never overflows; only the stop ends them.
+TEST(PreciseWait, EndlessAndHugeWaitsLastUntilTheStop) {
+  PreciseWaiter waiter;
+  for (int64_t amount : {sk::input::kNever, sk::input::wait_amount_us(99999999999999999, 0),
+                         sk::input::wait_amount_us(10'000'000'000'000, 1)}) {
+    std::stop_source source;
+    std::jthread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      source.request_stop();
+    });
+    const int64_t t0 = qpc_now_us();
+    EXPECT_FALSE(waiter.wait_for(amount, source.get_token())) << amount;
+    const int64_t took = qpc_now_us() - t0;
+    EXPECT_GE(took, 90'000) << amount << ": ended before the stop";
+    EXPECT_LT(took, 2'000'000) << amount;
+  }
+  std::stop_source source;
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    source.request_stop();
+  });
+  EXPECT_FALSE(waiter.wait_until(sk::input::kNever, source.get_token()));
+}
+
 TEST(PreciseWait, PastDeadlineAndEarlierStopReturnAtOnce) {
   PreciseWaiter waiter;
   const int64_t t0 = qpc_now_us();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/input.h"
@@ -32,27 +33,34 @@ struct FakeClock final : input::Clock {
   int64_t now_us() const override { return now; }
 };
 
-// Records "wait <ms>" (the distance from now to the deadline) and jumps to the deadline. A stop may
-// be set to land inside a wait at a given time.
+// Records "wait <ms>" (the distance from now to the deadline) and jumps to the deadline, or `late_us`
+// past it once, as a timer that fires late. A stop may be set to land inside a wait at a given time.
 struct FakeWaiter final : input::Waiter {
   FakeWaiter(Recorder& r, FakeClock& c) : rec(r), clock(c) {}
   bool wait_until(int64_t deadline_us, std::stop_token stop) override {
     if (!stop.stop_possible()) waits_without_token++;
     deadlines.push_back(deadline_us);
     rec.add("wait " + std::to_string((deadline_us - clock.now) / 1000));
+    const bool done = ride(deadline_us, stop);
+    returns.push_back(clock.now);
+    return done;
+  }
+  bool ride(int64_t deadline_us, const std::stop_token& stop) {
     if (stop_at && *stop_at <= deadline_us && on_stop) {
       clock.now = std::max(clock.now, *stop_at);
       on_stop();
       return !stop.stop_requested();
     }
     if (stop.stop_requested()) return false;
-    clock.now = std::max(clock.now, deadline_us);
+    clock.now = std::max(clock.now, input::deadline_after(deadline_us, std::exchange(late_us, 0)));
     return true;
   }
   Recorder& rec;
   FakeClock& clock;
   std::vector<int64_t> deadlines;
+  std::vector<int64_t> returns;  // the clock when each wait ended
   int waits_without_token = 0;
+  int64_t late_us = 0;
   std::optional<int64_t> stop_at;
   std::function<void()> on_stop;
 };

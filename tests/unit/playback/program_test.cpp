@@ -228,13 +228,40 @@ TEST(ProgramPlayback, RepeatCountIsReadAtEveryPassEnd) {
   }
 }
 
+// An empty pass that the run goes on from pauses before the next; the pass that reaches the count
+// stops the run at once.
 TEST(ProgramPlayback, EmptyListReachesAFiniteCountAtOnce) {
   Rig rig;
   rig.host.repeat = {"2"};
   rig.play();
-  EXPECT_EQ(rig.rec.events, (Events{"=[挂机]编程_正序循环： 2024年5月6日13时5分9秒\r\n", "title 注释（累计1次）",
-                                    "=[挂机]编程_正序循环： 2024年5月6日13时5分9秒\r\n", "title 注释（累计2次）",
-                                    "title 注释", "stop_all"}));
+  EXPECT_EQ(rig.rec.events, cat({H0, T1, {"wait 100"}, H0, T2, END}));
+  EXPECT_EQ(rig.clock.now, 100'000);
+}
+
+// An endless run over an empty list waits 100 ms between passes instead of spinning, plays rows
+// that appear meanwhile, and a stop inside such a wait ends it there.
+TEST(ProgramPlayback, EmptyListPausesBetweenPassesUntilRowsAppear) {
+  {
+    Rig rig;
+    rig.host.repeat = {"0"};
+    rig.rec.after = [&](const std::string& e) {
+      if (e == "title 注释（累计2次）") rig.host.rows = {R1, R2};
+      if (e == "title 注释（累计3次）") rig.run.stop();
+    };
+    EXPECT_EQ(rig.play(), Ending::Stopped);
+    EXPECT_EQ(rig.rec.events, cat({H0, T1, {"wait 100"}, H0, T2, {"wait 100"}, H0, F1, F2, T3}));
+    EXPECT_EQ(rig.waiter.deadlines, (std::vector<int64_t>{100'000, 200'000, 300'000, 500'000}));
+    EXPECT_EQ(rig.waiter.waits_without_token, 0);
+  }
+  {
+    Rig rig;
+    rig.host.repeat = {"0"};
+    rig.waiter.stop_at = 150'000;
+    rig.waiter.on_stop = [&] { rig.run.stop(); };
+    EXPECT_EQ(rig.play(), Ending::Stopped);
+    EXPECT_EQ(rig.rec.events, cat({H0, T1, {"wait 100"}, H0, T2, {"wait 100"}}));
+    EXPECT_EQ(rig.clock.now, 150'000);
+  }
 }
 
 // The seam for the plan steps: what the run does when the count is reached under each plan answer.

@@ -16,8 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Delays run from the previous deadline: the time a row's own work takes (3 ms here) is absorbed,
-// so a thousand rows of 10 ms end exactly ten seconds after the start.
+// Delays run from the ideal deadline: the time a row's own work takes (3 ms here) is absorbed, so a
+// thousand rows of 10 ms end exactly ten seconds after the first wait began.
 TEST(Pacer, ManyRowsDoNotDrift) {
   Recorder rec;
   FakeClock clock;
@@ -31,45 +31,95 @@ TEST(Pacer, ManyRowsDoNotDrift) {
   }
   ASSERT_EQ(waiter.deadlines.size(), 1000u);
   for (size_t k = 0; k < waiter.deadlines.size(); ++k)
-    ASSERT_EQ(waiter.deadlines[k], 7'000 + 10'000 * static_cast<int64_t>(k + 1)) << k;
+    ASSERT_EQ(waiter.deadlines[k], 10'000 + 10'000 * static_cast<int64_t>(k + 1)) << k;
 }
 
-// Lateness within the limit is caught up; beyond it (a double click's pause) the next delay runs
-// from now, so the rows after a stall keep their spacing instead of firing in a burst.
-TEST(Pacer, CatchesUpSmallLatenessAndRestartsAfterAStall) {
+// A wait that ends late is made up over the following rows, at most 1 ms per row of 10 ms or more and
+// a tenth of a shorter delay, so the rows after it never come squeezed together. Lateness beyond the
+// limit (a stall) is dropped instead: the rows after it keep their spacing. The schedule starts at
+// the first wait, not when the pacer was made.
+TEST(Pacer, LatenessIsMadeUpAtMostAnAllowancePerRow) {
+  struct Row {
+    int64_t delay_us;
+    int64_t late_us = 0;  // the wait ends this much after its deadline
+  };
+  const std::vector<Row> ten_ms(6, Row{10'000});
+  const auto rows = [](std::vector<Row> head, const std::vector<Row>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
   const struct {
-    int64_t late_us;
-    int64_t expected_deadline;
+    const char* what;
+    int64_t set_up_us;  // between making the pacer and its first wait
+    std::vector<Row> rows;
+    std::vector<int64_t> deadlines;
+    int64_t min_gap_us;  // from the end of one wait to the next deadline
   } cases[] = {
-      {0, 200'000},
-      {Pacer::kMaxLateUs, 200'000},
-      {Pacer::kMaxLateUs + 1, 100'000 + Pacer::kMaxLateUs + 1 + 100'000},
-      {500'000, 700'000},
+      {"on time", 0, rows({}, ten_ms), {10'000, 20'000, 30'000, 40'000, 50'000, 60'000}, 10'000},
+      {"one row 5 ms late", 0, rows({{10'000, 5'000}}, ten_ms),
+       {10'000, 24'000, 33'000, 42'000, 51'000, 60'000, 70'000}, 9'000},
+      {"1 ms rows, one 0.5 ms late", 0, rows({{1'000, 500}}, std::vector<Row>(5, Row{1'000})),
+       {1'000, 2'400, 3'300, 4'200, 5'100, 6'000}, 900},
+      {"late by the limit", 0, rows({{10'000, Pacer::kMaxLateUs}}, {{10'000}, {10'000}}),
+       {10'000, 69'000, 78'000}, 9'000},
+      {"late past the limit", 0, rows({{10'000, Pacer::kMaxLateUs + 1}}, {{10'000}, {10'000}}),
+       {10'000, 70'001, 80'001}, 10'000},
+      {"a stall of half a second", 0, rows({{100'000, 500'000}}, {{100'000}, {100'000}}),
+       {100'000, 700'000, 800'000}, 100'000},
+      {"first wait long after the start", 5'000'000, rows({}, {{10'000}, {10'000}}),
+       {5'010'000, 5'020'000}, 10'000},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Recorder rec;
     FakeClock clock;
     FakeWaiter waiter(rec, clock);
     std::stop_source stop;
     Pacer pacer(clock, waiter, stop.get_token());
-    ASSERT_TRUE(pacer.wait(100'000));
-    clock.now += c.late_us;
-    ASSERT_TRUE(pacer.wait(100'000));
-    EXPECT_EQ(waiter.deadlines.back(), c.expected_deadline) << c.late_us;
+    clock.now += c.set_up_us;
+    for (const Row& row : c.rows) {
+      waiter.late_us = row.late_us;
+      ASSERT_TRUE(pacer.wait(row.delay_us));
+    }
+    EXPECT_EQ(waiter.deadlines, c.deadlines);
+    for (size_t k = 1; k < waiter.deadlines.size(); ++k)
+      EXPECT_GE(waiter.deadlines[k] - waiter.returns[k - 1], c.min_gap_us) << k;
   }
 }
 
+// A delay whose deadline lies beyond the clock's range must not wrap into the past and fire at once.
+TEST(Pacer, DelayBeyondTheClockWaitsUntilTheStop) {
+  for (const int64_t us : {INT64_MAX, INT64_MAX - 5'000, INT64_MAX / 2 + 1}) {
+    Recorder rec;
+    FakeClock clock;
+    FakeWaiter waiter(rec, clock);
+    std::stop_source stop;
+    Pacer pacer(clock, waiter, stop.get_token());
+    clock.now = INT64_MAX / 2;
+    ASSERT_TRUE(pacer.wait(10'000));
+    waiter.stop_at = INT64_MAX / 2 + 3'600'000'000LL;
+    waiter.on_stop = [&] { stop.request_stop(); };
+    EXPECT_FALSE(pacer.wait(us)) << us;
+    EXPECT_EQ(waiter.deadlines.back(), input::kNever) << us;
+    EXPECT_EQ(clock.now, *waiter.stop_at) << us;
+  }
+}
+
+// The schedule starts at the first call, a delay of 0 included: the next row's deadline counts from
+// it, so the 0.3 ms that row's work took is absorbed.
 TEST(Pacer, NoPauseBelowOneAndNoWaitOnceStopped) {
   Recorder rec;
   FakeClock clock;
   FakeWaiter waiter(rec, clock);
   std::stop_source stop;
   Pacer pacer(clock, waiter, stop.get_token());
+  clock.now = 2'000;
   EXPECT_TRUE(pacer.wait(0));
   EXPECT_TRUE(pacer.wait(-5'000));
   EXPECT_TRUE(waiter.deadlines.empty());
+  clock.now += 300;
   EXPECT_TRUE(pacer.wait(1'000));
-  EXPECT_EQ(waiter.deadlines, (std::vector<int64_t>{1'000}));
+  EXPECT_EQ(waiter.deadlines, (std::vector<int64_t>{3'000}));
   stop.request_stop();
   EXPECT_FALSE(pacer.wait(0));
   EXPECT_FALSE(pacer.wait(1'000));

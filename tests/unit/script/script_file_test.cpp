@@ -128,6 +128,9 @@ TEST_F(ScriptFileTest, RowCountIsTheNumberOfBracketedNumbers) {
   EXPECT_EQ(section_count("\x81[1]"), 0u);
   EXPECT_EQ(section_count("\x81\x81[1]"), 1u);
   EXPECT_EQ(section_count("\xFF[1]"), 1u);  // a byte that starts no character stands alone
+  // A leading UTF-8 byte-order mark is no text; read as GBK it would swallow the first '['.
+  EXPECT_EQ(section_count("\xEF\xBB\xBF[1][2]"), 2u);
+  EXPECT_EQ(section_count("[1]\xEF\xBB\xBF[2]"), 1u);
 }
 
 // The load through the general INI store, key by key: what the single-pass reader must equal.
@@ -161,6 +164,8 @@ TEST_F(ScriptFileTest, LoadReadsKeysAsTheIniStoreDoes) {
       "[1]\r\ntask=" + std::string(10300, 'x') + "\r\ntask_des=" + std::string(10237, 'y') + "\xD6\xD0\xD6\xD0\r\n",
       // Bytes that start no character.
       "[1]\r\ntask=\xFF\x81\r\ntask_des=\x81",
+      // A UTF-8 byte-order mark before the first section.
+      "\xEF\xBB\xBF[1]\r\ntask=bom\r\n[config]\r\nround=4\r\n",
   };
   for (const auto& f : test::ini_files()) files.push_back("[1]\r\n" + f.bytes + "\r\n[2]\r\ntask=x\r\n");
   for (const std::string& f : files) {
@@ -175,6 +180,8 @@ TEST_F(ScriptFileTest, LoadReadsKeysAsTheIniStoreDoes) {
   EXPECT_EQ(load_script_bytes(files[0]).repeat_count, "1");
   EXPECT_EQ(load_script_bytes(files[1]).rows, (std::vector<Row>{{"v", "x y"}, {"", ""}}));
   EXPECT_EQ(load_script_bytes(files[3]).rows, (std::vector<Row>{{"one", ""}, {"two", ""}, {"", ""}}));
+  EXPECT_EQ(load_script_bytes(files[7]).rows, (std::vector<Row>{{"bom", ""}}));
+  EXPECT_EQ(load_script_bytes(files[7]).repeat_count, "4");
 }
 
 TEST_F(ScriptFileTest, RepeatCountIsTheIntegerOfRound) {
@@ -202,6 +209,42 @@ TEST_F(ScriptFileTest, MissingFileLoadsNothing) {
   fs::create_directory(dir_ / "zuroro_dir.ini");
   EXPECT_FALSE(load_script(dir_, "zuroro_dir.ini").found);
   EXPECT_EQ(read_description(dir_, "zuroro_none.ini"), "");
+}
+
+// Scripts over either limit load nothing, so the caller keeps the list and the repeat box as they
+// are; scripts at the limit load whole.
+TEST_F(ScriptFileTest, TooLargeScriptsAreRefusedWhole) {
+  const auto expect_refused = [](const LoadedScript& s) {
+    EXPECT_TRUE(s.found);
+    EXPECT_TRUE(s.too_large);
+    EXPECT_TRUE(s.rows.empty());
+    EXPECT_EQ(s.repeat_count, "");
+  };
+  const std::string head = "[config]\r\nround=3\r\n[1]\r\ntask=x\r\n";
+
+  // Rows: every "[1]" counts as one.
+  std::string rows = head;
+  for (size_t i = 1; i < kMaxScriptRows; ++i) rows += "[1]";
+  LoadedScript s = load_script_bytes(rows);
+  EXPECT_FALSE(s.too_large);
+  EXPECT_EQ(s.repeat_count, "3");
+  ASSERT_EQ(s.rows.size(), kMaxScriptRows);
+  EXPECT_EQ(s.rows.front(), (Row{"x", ""}));
+  rows += "[1]";
+  expect_refused(load_script_bytes(rows));
+
+  // Bytes: the same short script padded with zero bytes to the limit, and one byte past it.
+  const fs::path file = dir_ / "zuroro_big.ini";
+  spit(file, head);
+  fs::resize_file(file, kMaxScriptBytes);
+  s = load_script(dir_, "zuroro_big.ini");
+  EXPECT_FALSE(s.too_large);
+  EXPECT_EQ(s.repeat_count, "3");
+  EXPECT_EQ(s.rows, (std::vector<Row>{{"x", ""}}));
+  fs::resize_file(file, kMaxScriptBytes + 1);
+  expect_refused(load_script(dir_, "zuroro_big.ini"));
+
+  EXPECT_EQ(too_large_message("zuroro_大.ini"), "zuroro_大.ini：脚本过大（最多1000000行、64MB），未载入！");
 }
 
 TEST_F(ScriptFileTest, NamesFromTheClockByTheLocaleHourRule) {

@@ -111,6 +111,48 @@ TEST_F(IniTest, DocumentKeepsItsIndexAcrossEdits) {
   EXPECT_EQ(empty.bytes(), "[A]\r\nk=v\r\n");
 }
 
+// A file saved as "UTF-8 with BOM": the first line is read after the mark, and writes keep the mark
+// where it is and change no other byte.
+TEST_F(IniTest, Utf8ByteOrderMarkIsSkippedAndKept) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string zhong = "\xD6\xD0";  // 中 in GBK
+  const fs::path p = dir_ / "sl.ini";
+
+  spit(p, bom + "[config]\r\nguard=" + zhong + "\r\n[x]\r\na=b\r\n");
+  EXPECT_EQ(read(p, "CONFIG", "guard", kMissing), "中");
+  EXPECT_EQ(read(p, "x", "a", kMissing), "b");
+  spit(p, bom);
+  EXPECT_EQ(read(p, "config", "guard", kMissing), kMissing);
+
+  const struct {
+    const char* what;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;  // nullptr: remove the key
+    std::string after;
+  } cases[] = {
+      {"replaced in place", bom + "[config]\r\nguard=1\r\n[x]\r\na=b\r\n", "config", "guard", "22",
+       bom + "[config]\r\nguard=22\r\n[x]\r\na=b\r\n"},
+      {"new key in the first section", bom + "[config]\r\nguard=1\r\n[x]\r\na=b\r\n", "Config", "new", "5",
+       bom + "[config]\r\nguard=1\r\nnew=5\r\n[x]\r\na=b\r\n"},
+      {"first header without keys or line end", bom + "[config]", "config", "k", "v",
+       bom + "[config]\r\nk=v\r\n"},
+      {"new section", bom + "[config]\r\nguard=1", "other", "k", "v",
+       bom + "[config]\r\nguard=1\r\n[other]\r\nk=v\r\n"},
+      {"only the mark", bom, "config", "k", "v", bom + "[config]\r\nk=v\r\n"},
+      {"removed from the first section", bom + "[config]\r\nguard=1\r\nb=2\r\n", "config", "guard", nullptr,
+       bom + "[config]\r\nb=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(p, c.before);
+    EXPECT_TRUE(c.value ? write(p, c.section, c.key, c.value) : remove(p, c.section, c.key));
+    EXPECT_EQ(slurp(p), c.after);
+    EXPECT_EQ(read(p, c.section, c.key, kMissing), c.value ? c.value : kMissing);
+  }
+}
+
 TEST_F(IniTest, LargeFileReadsEveryKey) {
   // 100,000 keys over 1,000 sections: lookups go through the index, not a scan per key.
   std::string bytes;

@@ -1,0 +1,44 @@
+#pragma once
+// The three runners' hotkeys: registered once at start-up from the settings, with their hint labels
+// and the start button's caption; released at exit. While a runner runs, its key also fires with
+// Shift, Ctrl or Alt held, so a run that holds a modifier down (a script's key-down row, or the user)
+// can still be stopped by its key: RegisterHotKey matches the modifiers exactly.
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+namespace sk {
+
+class MainWindow;
+
+class RunnerHotkeys {
+ public:
+  enum Runner { Hangup, Click, Press };
+
+  explicit RunnerHotkeys(MainWindow& shell) : shell_(shell) {}
+  void register_all();  // creation sequence
+  // Display name of the hotkey in force; "" when it failed to register.
+  const std::string& name(Runner r) const { return slots_[r].name; }
+  // The code held in memory: as read at start-up, then as the drop-down last chose (in force at the
+  // next start).
+  int code(Runner r) const { return slots_[r].code; }
+  void set_code(Runner r, int code) { slots_[r].code = code; }
+  // Adds or removes the modifier variants of a registered runner's key.
+  void set_running(Runner r, bool running);
+  void release_all();  // exit: nothing can start a runner afterwards
+
+ private:
+  struct Slot {
+    int code = 0;
+    int registered_code = 0;
+    std::string name;
+    bool variants = false;
+  };
+  void toggle(Runner r);
+  MainWindow& shell_;
+  std::array<Slot, 3> slots_;
+  bool released_ = false;
+};
+
+}  // namespace sk

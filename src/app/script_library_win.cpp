@@ -1,0 +1,123 @@
+#include "app/script_library_win.h"
+
+#include <filesystem>
+
+#include "app/controls.h"
+#include "app/main_window_win.h"
+#include "script/library.h"
+#include "script/script_file.h"
+#include "support/message_pump_win.h"
+#include "support/wide_win.h"
+
+namespace sk {
+namespace {
+
+// Files up to this size load at once on the UI thread (a few tens of thousands of rows, tens of
+// milliseconds); larger ones on a worker.
+constexpr uintmax_t kLoadInlineBytes = 2u << 20;
+
+}  // namespace
+
+struct ScriptLibrary::Loaded {
+  unsigned generation = 0;
+  std::string name;
+  script::LoadedScript script;
+};
+
+ScriptLibrary::~ScriptLibrary() { finish(2000); }
+
+std::vector<std::string> ScriptLibrary::items() const {
+  std::vector<std::string> out;
+  const auto n = SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) out.push_back(shell_.combo_item(IDC_SCRIPT_LIST, i));
+  return out;
+}
+
+int ScriptLibrary::list() {
+  if (listing_) return static_cast<int>(SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_GETCOUNT, 0, 0));
+  listing_ = true;
+  HWND combo = shell_.control(IDC_SCRIPT_LIST);
+  std::vector<std::string> names;
+  {
+    // A long listing keeps the window alive; a quit met meanwhile is kept for the main loop.
+    MessagePump pump;
+    names = script::list_scripts(shell_.values().program_dir, [&pump] { pump.serve(); });
+  }
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(names[i]).c_str()));
+    SendMessageW(combo, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
+  }
+  listing_ = false;
+  return static_cast<int>(names.size());
+}
+
+void ScriptLibrary::load(std::string_view name) {
+  const unsigned generation = ++generation_;
+  const std::filesystem::path dir = shell_.values().program_dir;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(script::script_path(dir, name), ec);
+  if (ec || size <= kLoadInlineBytes || shell_.exiting()) {
+    Loaded loaded{generation, std::string(name), script::load_script(dir, name)};
+    apply(loaded);
+    return;
+  }
+  if (loader_) ending_.push_back(std::move(loader_));
+  std::erase_if(ending_, [](const std::unique_ptr<Worker>& w) { return !w->running(); });
+  auto worker = std::make_unique<Worker>();
+  auto loaded = std::make_shared<Loaded>(Loaded{generation, std::string(name), {}});
+  const bool started = worker->start([this, loaded, dir] {
+    loaded->script = script::load_script(dir, loaded->name);
+    shell_.ui().defer([this, loaded] { apply(*loaded); });
+  });
+  if (!started) {
+    loaded->script = script::load_script(dir, name);
+    apply(*loaded);
+    return;
+  }
+  loader_ = std::move(worker);
+}
+
+void ScriptLibrary::apply(Loaded& loaded) {
+  if (loaded.generation != generation_ || shell_.exiting()) return;  // a later choice wins
+  script::LoadedScript& s = loaded.script;
+  if (s.too_large) {
+    shell_.message(script::too_large_message(loaded.name), script::kSaveMessageTitle, MB_ICONWARNING);
+    return;
+  }
+  if (s.found) shell_.set_text(IDC_REPEAT_COUNT, s.repeat_count);
+  shell_.action_list().set_rows(std::move(s.rows));
+}
+
+bool ScriptLibrary::finish(DWORD timeout_ms) {
+  if (loader_) ending_.push_back(std::move(loader_));
+  return wait_each(ending_, timeout_ms, [](auto& w) -> Worker& { return *w; });
+}
+
+void ScriptLibrary::delete_current() {
+  HWND combo = shell_.control(IDC_SCRIPT_LIST);
+  const auto sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (sel < 0) {
+    shell_.action_list().clear();
+    return;
+  }
+  const std::string name = shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel));
+  const std::filesystem::path file = script::script_path(shell_.values().program_dir, name);
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  // Success is the file being gone, whatever the call said (a delete can report success and leave it).
+  const bool ok = !std::filesystem::exists(file, ec) && !ec;
+  shell_.message(script::delete_message(name, ok), script::kDeleteTitle, ok ? MB_ICONINFORMATION : MB_ICONWARNING);
+  if (ok) {
+    shell_.action_list().clear();
+    list();
+  }
+}
+
+int ScriptLibrary::select_by_name(std::string_view name) {
+  const int i = script::select_by_name(items(), name);
+  SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  return i;
+}
+
+}  // namespace sk

@@ -1,0 +1,45 @@
+#pragma once
+// The script library on the programming page: the drop-down of script files, loading one into the
+// action list and the repeat box, and deleting it.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/worker_win.h"
+
+namespace sk {
+
+class MainWindow;
+
+class ScriptLibrary {
+ public:
+  explicit ScriptLibrary(MainWindow& shell) : shell_(shell) {}
+  ~ScriptLibrary();
+
+  // Refills the drop-down, no selection; returns the count. A listing already under way (the
+  // window's messages are served during a long one) is not started again.
+  int list();
+  // Rows and repeat count from the file. A large file is read on a worker, so the window stays
+  // alive; its rows arrive when it is done, unless another load came first. A file over the size
+  // limits is refused with a message and changes nothing.
+  void load(std::string_view name);
+  void delete_current();
+  int select_by_name(std::string_view name);
+  std::vector<std::string> items() const;
+  // Exit: waits, serving messages, at most timeout_ms for a load still reading.
+  bool finish(DWORD timeout_ms);
+
+ private:
+  struct Loaded;
+  void apply(Loaded& loaded);
+  MainWindow& shell_;
+  bool listing_ = false;
+  unsigned generation_ = 0;  // the latest load; an older one's rows are dropped
+  std::unique_ptr<Worker> loader_;
+  std::vector<std::unique_ptr<Worker>> ending_;
+};
+
+}  // namespace sk
