@@ -15,6 +15,7 @@
 #include "app/shell_texts.h"
 #include "playback/texts.h"
 #include "repeat/texts.h"
+#include "support/handle_win.h"
 #include "support/sound.h"
 #include "support/wide_win.h"
 
@@ -205,12 +206,11 @@ class ProgramPage final : public Page {
 
 // One solid brush per colour, kept for the program's life (a handful of colours).
 HBRUSH solid_brush(COLORREF colour) {
-  static std::vector<std::pair<COLORREF, HBRUSH>> brushes;
-  for (auto [c, b] : brushes)
-    if (c == colour) return b;
-  HBRUSH b = CreateSolidBrush(colour);
-  brushes.emplace_back(colour, b);
-  return b;
+  static std::vector<std::pair<COLORREF, GdiHandle>> brushes;
+  for (const auto& [c, b] : brushes)
+    if (c == colour) return static_cast<HBRUSH>(b.get());
+  brushes.emplace_back(colour, GdiHandle{CreateSolidBrush(colour)});
+  return static_cast<HBRUSH>(brushes.back().second.get());
 }
 
 HBRUSH paint_background(HDC dc, COLORREF colour) {

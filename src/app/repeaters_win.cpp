@@ -10,6 +10,7 @@
 #include "input/enhanced_win.h"
 #include "input/keys.h"
 #include "repeat/rules.h"
+#include "repeat/slot_worker.h"
 #include "repeat/texts.h"
 #include "support/local_clock_win.h"
 #include "support/sound.h"
@@ -259,30 +260,27 @@ void KeyPresser::start_workers() {
       MainWindow& shell = shell_;
       EnhancedInput& component = component_;
       bool made = w->start([run = run_, &shell, &component, n] {
-        std::stop_token token = run->token();
-        input::SystemSink sink(token);
+        // The slot's controls, read on the UI thread before each press.
+        struct Host final : repeat::SlotHost {
+          MainWindow& shell;
+          int n;
+          Host(MainWindow& s, int slot) : shell(s), n(slot) {}
+          repeat::SlotReading read() override {
+            repeat::SlotReading r;
+            shell.ui().call([&] {
+              r = {shell.control_text(IDC_KEYBOARD_TYPE), shell.control_text(key_id(n)),
+                   shell.control_text(interval_id(n))};
+            });
+            return r;
+          }
+        } host(shell, n);
+        input::SystemSink sink(run->token());
         input::NormalBackend normal(sink);
         input::EnhancedBackend enhanced(component);
         input::BackendRouter router(normal, enhanced);
-        playback::GatedOperations out(*run, router);
+        input::QpcClock clock;
         input::PreciseWaiter waiter;
-        while (!token.stop_requested()) {
-          std::string type, key, interval;
-          shell.ui().call([&] {
-            type = shell.control_text(IDC_KEYBOARD_TYPE);
-            key = shell.control_text(key_id(n));
-            interval = shell.control_text(interval_id(n));
-          });
-          const auto wait_s = repeat::slot_wait_s(interval);
-          if (!wait_s) {  // a negative interval: the slot idles, watching for an edit
-            if (!waiter.wait_for(200'000, token)) return;
-            continue;
-          }
-          router.set_types(0, text_to_int(type));
-          out.key(keys::code_of(key), 0);  // the gate: nothing once the run's stop has begun
-          // Relative: an endless interval waits until the stop instead of wrapping the clock.
-          if (!waiter.wait_for(input::wait_amount_us(*wait_s, 1), token)) return;
-        }
+        repeat::press_slot(host, router, *run, clock, waiter);
       });
       if (made) {
         shell_.log().append(repeat::texts::worker_line(

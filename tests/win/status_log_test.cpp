@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,6 +75,27 @@ TEST_F(LogFixture, ReplaceFromWorkerLeavesExactlyItsText) {
   while (!done) pump();
   worker.join();
   EXPECT_EQ(log.text(), "[任务]停止_挂机：全部停止\r\n");
+}
+
+// A run's lines wait in the queue; a line the UI thread writes meanwhile comes after them, not before,
+// and the lines of a run stopped before they were drawn never appear.
+TEST_F(LogFixture, UiLinesWaitBehindARunsPendingLinesAndAStoppedRunsLinesAreDropped) {
+  sk::EditStatusLog log(edit, ui);
+  auto run = std::make_shared<sk::LogOwner>();
+  std::thread worker([&] {
+    log.replace_for(run, "[挂机]编程_正序循环： 1\r\n");
+    log.append_for(run, "[挂机]编程_读取：成功\r\n");
+  });
+  worker.join();
+  log.append("[连按]定时器_启动：\r\n");
+  EXPECT_EQ(log.text(), "[挂机]编程_正序循环： 1\r\n[挂机]编程_读取：成功\r\n[连按]定时器_启动：\r\n");
+
+  auto stopped = std::make_shared<sk::LogOwner>();
+  std::thread late([&] { log.append_for(stopped, "[挂机]编程_读取：成功\r\n"); });
+  late.join();
+  stopped->stopped = true;
+  log.append("[连按]定时器_停止：\r\n");
+  EXPECT_EQ(log.text(), "[挂机]编程_正序循环： 1\r\n[挂机]编程_读取：成功\r\n[连按]定时器_启动：\r\n[连按]定时器_停止：\r\n");
 }
 
 TEST_F(LogFixture, LongLogIsNotCut) {
