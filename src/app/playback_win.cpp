@@ -168,7 +168,7 @@ bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&
   auto a = std::make_unique<Active>(component_, clock_, waiter_);
   a->host = std::make_unique<Host>(shell_, a->run, a->display, a->log_owner);
   Active* raw = a.get();
-  a->worker = spare_ && spare_->ready() ? std::move(spare_) : std::make_unique<ReadyWorker>();
+  a->worker = spare_ && spare_->ready() ? std::move(spare_) : std::make_unique<ReadyWorker>(&input::prepare_thread_for_input);
   std::optional<uint64_t> handle;
   if (a->worker->ready()) handle = reinterpret_cast<uintptr_t>(a->worker->handle());
   shell_.log().append_later(line(handle));
@@ -181,11 +181,13 @@ bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&
 void HangupRunner::prepare_spare() {
   if (spare_asked_ || (spare_ && spare_->ready())) return;
   spare_asked_ = true;
-  shell_.ui().defer([this, alive = std::weak_ptr<int>(alive_)] {
-    if (alive.expired()) return;  // the runner is gone (the exit's last waits still serve messages)
-    spare_asked_ = false;
-    if (!shell_.exiting() && !(spare_ && spare_->ready())) spare_ = std::make_unique<ReadyWorker>();
-  });
+  shell_.ui().defer(
+      [this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;  // the runner is gone (the exit's last waits still serve messages)
+        spare_asked_ = false;
+        if (!shell_.exiting() && !(spare_ && spare_->ready()))
+          spare_ = std::make_unique<ReadyWorker>(&input::prepare_thread_for_input);
+      });
 }
 
 void HangupRunner::stop() {

@@ -103,6 +103,15 @@ bool PreciseWaiter::wait_until(int64_t deadline_us, std::stop_token stop) {
   }
 }
 
+void prepare_thread_for_input() {
+  MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC);
+  POINT p;
+  GetCursorPos(&p);
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the thread's message queue
+  PreciseWaiter().wait_for(100, {});               // and its first timer
+}
+
 void SystemSink::mouse(unsigned flags) { mouse_event(flags, 0, 0, 0, kInjectedMarker); }
 
 void SystemSink::key(int code, bool up) {

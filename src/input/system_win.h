@@ -29,6 +29,11 @@ class PreciseWaiter final : public Waiter {
   bool wait_for(int64_t duration_us, std::stop_token stop);
 };
 
+// Makes the calling thread ready to send input at once: a thread's first keyboard-layout lookup (the
+// enhanced component makes one per key), message queue and timer cost milliseconds under Wine, where
+// the first opens the thread's display connection.
+void prepare_thread_for_input();
+
 // The normal backend's events as the system functions: scan code 0 and no extended flag, our marker in
 // dwExtraInfo. The double-click pause is the precise wait, ended by the run's stop token.
 class SystemSink final : public RawSink {

@@ -60,9 +60,10 @@ struct ReadyWorker::Slot {
   bool handed = false;
 };
 
-ReadyWorker::ReadyWorker() : slot_(std::make_shared<Slot>()) {
+ReadyWorker::ReadyWorker(std::function<void()> prepare) : slot_(std::make_shared<Slot>()) {
   if (!slot_->go) return;
-  worker_.start([slot = slot_] {
+  worker_.start([slot = slot_, prepare = std::move(prepare)] {
+    if (prepare) prepare();
     // Parked until the body comes; the bound only guards against an owner that is gone.
     while (WaitForSingleObject(slot->go.get(), 60'000) == WAIT_TIMEOUT) {
     }

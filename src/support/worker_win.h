@@ -54,7 +54,9 @@ bool wait_each(Items& items, DWORD timeout_ms, Project worker) {
 // a run's first input then follows its start at once.
 class ReadyWorker {
  public:
-  ReadyWorker();
+  // `prepare` runs on the new thread before it parks: whatever the body would otherwise pay for on
+  // its first call.
+  explicit ReadyWorker(std::function<void()> prepare = {});
   ~ReadyWorker();  // a parked thread ends without running anything
   ReadyWorker(const ReadyWorker&) = delete;
   ReadyWorker& operator=(const ReadyWorker&) = delete;
