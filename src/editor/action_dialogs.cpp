@@ -1,0 +1,106 @@
+#include "editor/action_dialogs.h"
+
+#include <span>
+#include <utility>
+
+#include "editor/texts.h"
+#include "input/keys.h"
+#include "script/action_line.h"
+#include "support/text.h"
+
+namespace sk::editor {
+namespace {
+
+const Item& item_at(std::span<const Item> items, int index) {
+  return index >= 0 && static_cast<size_t>(index) < items.size() ? items[static_cast<size_t>(index)] : items[0];
+}
+
+void fill_if_empty(std::string& field, std::string_view with) {
+  if (field.empty()) field = with;
+}
+
+script::Row make_row(std::string_view kind, std::string_view a, std::string_view b, std::string_view delay,
+                     std::string_view summary) {
+  std::string description(delay);
+  description += "毫秒后: ";
+  description += summary;
+  return {script::format_action_line(kind, a, b, delay), std::move(description)};
+}
+
+}  // namespace
+
+Submitted<MouseMoveFields> submit(MouseMoveFields fields) {
+  fill_if_empty(fields.x, kEmptyCoordinate);
+  fill_if_empty(fields.y, kEmptyCoordinate);
+  fill_if_empty(fields.delay, kDefaultDelay);
+  const script::Kind kind = fields.offset ? script::Kind::MoveBy : script::Kind::MoveTo;
+  std::string summary = fields.offset ? "鼠标偏移 > " : "鼠标移动 > ";
+  summary += fields.x;
+  summary += ",";
+  summary += fields.y;
+  script::Row row = make_row(script::kind_code(kind), fields.x, fields.y, fields.delay, summary);
+  return {std::move(fields), std::move(row)};
+}
+
+Submitted<MouseClickFields> submit(MouseClickFields fields) {
+  fill_if_empty(fields.delay, kDefaultDelay);
+  const Item& button = item_at(kMouseButtonItems, fields.button);
+  const Item& state = item_at(kClickStateItems, fields.state);
+  std::string summary(button.text);
+  summary += " > ";
+  summary += state.text;
+  script::Row row = make_row(script::kind_code(script::Kind::Mouse), button.value, state.value, fields.delay, summary);
+  return {std::move(fields), std::move(row)};
+}
+
+Submitted<KeyFields> submit(KeyFields fields) {
+  fill_if_empty(fields.delay, kDefaultDelay);
+  const Item& state = item_at(kKeyStateItems, fields.state);
+  std::string summary = "按键" + key_label(fields.code);
+  summary += " > ";
+  summary += state.text;
+  script::Row row = make_row(script::kind_code(script::Kind::Key), fields.code, state.value, fields.delay, summary);
+  return {std::move(fields), std::move(row)};
+}
+
+Submitted<ComboFields> submit(ComboFields fields) {
+  fill_if_empty(fields.delay, kDefaultDelay);
+  std::string summary = "组合键" + key_label(fields.first);
+  summary += "+";
+  summary += key_label(fields.second);
+  script::Row row =
+      make_row(script::kind_code(script::Kind::Combo), fields.first, fields.second, fields.delay, summary);
+  return {std::move(fields), std::move(row)};
+}
+
+std::string key_label(std::string_view code_text) { return keys::name_of(text_to_int(code_text)); }
+
+CapturedKey capture_key(int virtual_key) { return {std::to_string(virtual_key), keys::name_of(virtual_key)}; }
+
+CoordinateCaptions coordinate_captions(bool offset) {
+  return offset ? CoordinateCaptions{texts::kOffsetX, texts::kOffsetY} : CoordinateCaptions{texts::kMoveX, texts::kMoveY};
+}
+
+std::string_view dialog_caption(ActionDialog dialog) {
+  switch (dialog) {
+    case ActionDialog::MouseMove: return texts::kMouseMoveCaption;
+    case ActionDialog::MouseClick: return texts::kMouseClickCaption;
+    case ActionDialog::Key: return texts::kKeyCaption;
+    case ActionDialog::Combo: return texts::kComboCaption;
+  }
+  return {};
+}
+
+std::string_view delay_caption(ActionDialog dialog) {
+  return dialog == ActionDialog::Combo ? texts::kComboDelayBefore : texts::kDelayBefore;
+}
+
+bool integer_input_allowed(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace sk::editor
