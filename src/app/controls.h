@@ -16,6 +16,14 @@
 #define IDD_PAGE_HELP           117
 #define IDD_PAGE_APPS           118
 #define IDD_PAGE_PLAN           119
+#define IDD_ADD_CHOOSER         200
+#define IDD_MODIFY_CHOOSER      201
+#define IDD_MOUSE_CLICK         203
+#define IDD_KEY                 204
+#define IDD_COMBO               205
+#define IDD_QUICK_EDIT          206
+#define IDD_SAVE_SCRIPT         207
+#define IDD_VIEWER              208
 #define IDI_APP                 1
 #define IDR_MANIFEST_DUMMY      2
 
@@ -45,6 +53,9 @@
 #define IDC_MODE_PROGRAM        1103 // 模式_挂机自定义
 #define IDC_ONLINE              1104 // 选择框_online
 #define IDC_IMGBOX              1105 // imgbox
+
+// Page 2 "预留"
+#define IDC_WINDOW_TOOLS        1300 // 按钮10
 
 // Page 1 "进程"
 #define IDC_GUARD_NAME          1200 // 编辑框_守护进程名称
@@ -111,12 +122,59 @@
 #define IDC_REPEAT_LABEL        1703 // 循环次数_标签
 #define IDC_SCRIPT_LIST         1704 // 组合框_脚本列表
 #define IDC_DELETE_SCRIPT       1705 // 按钮8
+#define IDC_ACTION_ADD          1706 // 动作按钮1
+#define IDC_ACTION_MODIFY       1707 // 动作按钮2
+#define IDC_ACTION_DELETE       1708 // 动作按钮3
+#define IDC_ACTION_CLEAR        1709 // 动作按钮x
+#define IDC_SAVE_SCRIPT         1710 // 按钮6
+#define IDC_RECORD              1711 // 按钮5
+#define IDC_VIEWER_LINK         1712 // 透明标签15
 
 // Page 8 "应用"
 #define IDC_EXT_SHARED_RADIO    1900 // 单选框_扩展中心
 #define IDC_EXT_LOCAL_RADIO     1901 // 单选框_已下载扩展
 #define IDC_EXT_SHARED_LIST     1902 // 超级列表框_共享插件
 #define IDC_EXT_LOCAL_LIST      1903 // 超级列表框_已下载扩展
+
+// Editor dialogs: a control's name is the dialog's and its own, "dialog/control". The same ID serves
+// the same role in every dialog that has it.
+#define IDC_CHOOSER_END         3000 // 添加动作/单选框1
+#define IDC_CHOOSER_NEXT        3001 // 添加动作/单选框2
+#define IDC_CHOOSER_MOVE        3002 // 动作选择/按钮x1
+#define IDC_CHOOSER_CLICK       3003 // 动作选择/按钮x2
+#define IDC_CHOOSER_KEY         3004 // 动作选择/按钮x3
+#define IDC_CHOOSER_COMBO       3005 // 动作选择/按钮x4
+#define IDC_CHOOSER_NOTE        3006 // 动作选择/标签2
+#define IDC_DLG_SUBMIT          3010 // 动作/按钮3
+#define IDC_DLG_DELAY           3011 // 动作/编辑框ys
+#define IDC_DLG_LIST1           3012 // 动作/组合框1
+#define IDC_DLG_LIST2           3013 // 动作/组合框2
+#define IDC_DLG_CODE            3014 // 动作/编辑框jm
+#define IDC_DLG_CODE1           3015 // 动作/编辑框jm1
+#define IDC_DLG_CODE2           3016 // 动作/编辑框jm2
+#define IDC_DLG_NAME1           3017 // 动作/标签1
+#define IDC_DLG_NAME2           3018 // 动作/标签2
+#define IDC_QE_ACTION           3030 // 快速修改/编辑框1
+#define IDC_QE_DESCRIPTION      3031 // 快速修改/编辑框2
+#define IDC_QE_APPLY            3032 // 快速修改/按钮1
+#define IDC_QE_VISUAL           3033 // 快速修改/按钮2
+#define IDC_QE_RULES            3034 // 快速修改/编码规范
+#define IDC_SAVE_NAME           3040 // 生成脚本/编辑框1
+#define IDC_SAVE_REPEAT         3041 // 生成脚本/编辑框2
+#define IDC_SAVE_DESCRIPTION    3042 // 生成脚本/编辑框3
+#define IDC_SAVE_OK             3043 // 生成脚本/按钮1
+#define IDC_SAVE_CANCEL         3044 // 生成脚本/按钮2
+#define IDC_SAVE_FONT_UP        3045 // 生成脚本/按钮3
+#define IDC_SAVE_FONT_DOWN      3046 // 生成脚本/按钮4
+#define IDC_VIEW_BUILD          3050 // 脚本查看/标签1
+#define IDC_VIEW_TEXT           3051 // 脚本查看/代码框
+#define IDC_VIEW_OPEN_DIR       3052 // 脚本查看/按钮1
+#define IDC_VIEW_OPEN_FILE      3053 // 脚本查看/按钮2
+#define IDC_VIEW_FONT_UP        3054 // 脚本查看/按钮3
+#define IDC_VIEW_FONT_DOWN      3055 // 脚本查看/按钮4
+
+// Window tools (src/tools): the mouse-move dialog with its pointer tools and the external window
+// control window. IDs 3500-3599, names "dialog/control" as above.
 
 // Hotkey identifiers of the shell's three runners
 #define HOTKEY_HANGUP           1

@@ -718,6 +718,32 @@ Control App::control(std::string_view name, Ms timeout) const {
   return Control(found, std::string(name));
 }
 
+HWND App::wait_window(std::string_view caption, Ms timeout) const {
+  HWND found = nullptr;
+  auto look = [&] {
+    for (HWND w : top_level_windows(pid()))
+      if (window_text(w) == caption) return (found = w) != nullptr;
+    return false;
+  };
+  if (!wait_until(look, timeout)) fail("no window \"" + std::string(caption) + "\" appeared");
+  return found;
+}
+
+bool App::has_window(std::string_view caption) const {
+  for (HWND w : top_level_windows(pid()))
+    if (window_text(w) == caption) return true;
+  return false;
+}
+
+Control App::control_in(HWND window, std::string_view name, Ms timeout) const {
+  const int id = control_id(name);
+  HWND found = nullptr;
+  if (!wait_until([&] { return (found = find_descendant(window, id)) != nullptr; }, timeout))
+    fail("control " + std::string(name) + " (ID " + std::to_string(id) + ") not found in window \"" +
+         window_text(window) + "\"");
+  return Control(found, std::string(name));
+}
+
 void App::close() const { window().post(WM_CLOSE); }
 
 void App::sync() const { window().send(WM_NULL); }

@@ -210,6 +210,12 @@ class App {
   HWND main_window() const;  // throws when there is none yet
   Control window() const { return Control(main_window(), "main window"); }
   Control control(std::string_view name, Ms timeout = 2000ms) const;  // throws when not found
+  // A visible top-level window of the app with exactly this caption (a dialog, a tool window);
+  // throws when none appears in time.
+  HWND wait_window(std::string_view caption, Ms timeout = 5000ms) const;
+  bool has_window(std::string_view caption) const;
+  // A named control ("dialog/control" names too) inside one of the app's windows.
+  Control control_in(HWND window, std::string_view name, Ms timeout = 2000ms) const;
 
   void activate() const { e2e::activate(main_window()); }
   void close() const;  // posts WM_CLOSE to the main window

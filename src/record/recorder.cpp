@@ -1,0 +1,183 @@
+#include "record/recorder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "input/keys.h"
+#include "record/texts.h"
+#include "script/action_line.h"
+#include "support/text.h"
+
+namespace sk::record {
+namespace {
+
+// Hook notifications, as numbered by Windows.
+constexpr int kHcAction = 0;
+constexpr unsigned kWmKeyDown = 0x0100;
+constexpr unsigned kWmKeyUp = 0x0101;
+constexpr unsigned kWmLButtonDown = 0x0201;
+constexpr unsigned kWmLButtonUp = 0x0202;
+constexpr unsigned kWmRButtonDown = 0x0204;
+constexpr unsigned kWmRButtonUp = 0x0205;
+constexpr unsigned kWmMButtonDown = 0x0207;
+constexpr unsigned kWmMButtonUp = 0x0208;
+
+// FILETIME of 1970-01-01 00:00 UTC.
+constexpr uint64_t kUnixEpochFileTime = 116'444'736'000'000'000ull;
+
+std::string_view button_name(MouseButton button) {
+  switch (button) {
+    case MouseButton::Right:
+      return texts::kRightButton;
+    case MouseButton::Middle:
+      return texts::kMiddleButton;
+    case MouseButton::Left:
+      break;
+  }
+  return texts::kLeftButton;
+}
+
+std::string pair_text(int32_t a, int32_t b) { return std::to_string(a) + "," + std::to_string(b); }
+
+}  // namespace
+
+std::optional<ButtonEvent> mouse_hook_event(int code, unsigned message) {
+  if (code != kHcAction) return std::nullopt;
+  switch (message) {
+    case kWmLButtonDown:
+      return ButtonEvent{MouseButton::Left, true};
+    case kWmLButtonUp:
+      return ButtonEvent{MouseButton::Left, false};
+    case kWmRButtonDown:
+      return ButtonEvent{MouseButton::Right, true};
+    case kWmRButtonUp:
+      return ButtonEvent{MouseButton::Right, false};
+    case kWmMButtonDown:
+      return ButtonEvent{MouseButton::Middle, true};
+    case kWmMButtonUp:
+      return ButtonEvent{MouseButton::Middle, false};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<KeyEvent> keyboard_hook_event(int code, unsigned message, int vk) {
+  if (code != kHcAction) return std::nullopt;
+  if (message == kWmKeyDown) return KeyEvent{vk, true};
+  if (message == kWmKeyUp) return KeyEvent{vk, false};
+  return std::nullopt;
+}
+
+int64_t unix_ms_from_file_time(uint64_t file_time) {
+  // Signed before dividing, so a time before 1970 truncates toward zero as well.
+  return (static_cast<int64_t>(file_time) - static_cast<int64_t>(kUnixEpochFileTime)) / 10'000;
+}
+
+float offset_ratio(std::string_view text) { return static_cast<float>(text_to_double(text)); }
+
+int32_t scaled_offset(int32_t moved, float ratio) {
+  return float_to_int(static_cast<double>(moved) * static_cast<double>(ratio));
+}
+
+Recorder::Recorder(const SystemClock& clock) : clock_(clock) {}
+
+void Recorder::set_options(Options options) {
+  std::lock_guard lock(mutex_);
+  options_ = std::move(options);
+}
+
+void Recorder::set_origin(Point origin) {
+  std::lock_guard lock(mutex_);
+  origin_ = origin;
+}
+
+Point Recorder::origin() const {
+  std::lock_guard lock(mutex_);
+  return origin_;
+}
+
+StartSteps Recorder::start() {
+  std::lock_guard lock(mutex_);
+  last_time_ms_.reset();
+  offset_started_ = false;
+  mouse_ = options_.mouse;
+  keyboard_ = options_.keyboard;
+  if (options_.clear_old_rows) waiting_.clear();
+  recording_.store(true, std::memory_order_release);
+  return {options_.clear_old_rows, mouse_, keyboard_};
+}
+
+void Recorder::stop() {
+  std::lock_guard lock(mutex_);
+  recording_.store(false, std::memory_order_release);
+  last_time_ms_.reset();
+}
+
+bool Recorder::record(const Event& event) {
+  std::lock_guard lock(mutex_);
+  if (!recording_.load(std::memory_order_relaxed)) return false;
+  const size_t before = waiting_.size();
+  if (const auto* button = std::get_if<ButtonEvent>(&event)) {
+    if (mouse_) {
+      append(script::Kind::Mouse, static_cast<int>(button->button), button->down ? 3 : 4,
+             std::string(button_name(button->button)) + std::string(button->down ? texts::kPressed : texts::kReleased));
+    }
+  } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
+    if (keyboard_) {
+      append(script::Kind::Key, key->vk, key->down ? 1 : 2,
+             std::string(texts::kKeyPrefix) + keys::name_of(key->vk) +
+                 std::string(key->down ? texts::kPressed : texts::kReleased));
+    }
+  } else if (const auto* begin = std::get_if<PointerStart>(&event)) {
+    if (mouse_) {
+      offset_started_ = false;
+      if (!options_.offset_mode) {
+        last_pointer_ = begin->at;
+      } else {
+        last_pointer_ = origin_;
+        if (options_.origin_first_row) {
+          append(script::Kind::MoveTo, origin_.x, origin_.y, std::string(texts::kMovePrefix) + pair_text(origin_.x, origin_.y));
+        }
+      }
+    }
+  } else if (const auto* sample = std::get_if<PointerSample>(&event)) {
+    if (mouse_) pointer_sample(sample->at);
+  }
+  return before == 0 && waiting_.size() > before;
+}
+
+void Recorder::pointer_sample(Point at) {
+  if (!options_.offset_mode) {
+    if (at == last_pointer_) return;
+    append(script::Kind::MoveTo, at.x, at.y, std::string(texts::kMovePrefix) + pair_text(at.x, at.y));
+    last_pointer_ = at;
+    return;
+  }
+  const Point reference = offset_started_ ? last_pointer_ : origin_;
+  if (at == reference) return;
+  const float ratio = offset_ratio(options_.ratio_text);
+  const int32_t dx = scaled_offset(at.x - reference.x, ratio);
+  const int32_t dy = scaled_offset(at.y - reference.y, ratio);
+  append(script::Kind::MoveBy, dx, dy, std::string(texts::kOffsetPrefix) + pair_text(dx, dy));
+  offset_started_ = true;
+  last_pointer_ = at;
+}
+
+void Recorder::append(script::Kind kind, int32_t a, int32_t b, const std::string& summary) {
+  const int64_t now = clock_.now_ms();
+  // A system clock stepped back (time synchronisation) must not give a negative delay; a gap of
+  // weeks saturates where playback reads delays.
+  const int64_t elapsed = last_time_ms_ ? std::clamp<int64_t>(now - *last_time_ms_, 0, INT32_MAX) : kFirstDelayMs;
+  last_time_ms_ = now;
+  const auto delay = static_cast<int32_t>(elapsed);
+  waiting_.push_back({script::format_action_line(kind, a, b, delay),
+                      std::to_string(delay) + std::string(texts::kDelaySuffix) + summary});
+}
+
+std::vector<script::Row> Recorder::take_rows() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(waiting_, {});
+}
+
+}  // namespace sk::record
