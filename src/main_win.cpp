@@ -12,6 +12,14 @@
 #include "support/handle_win.h"
 #include "support/wide_win.h"
 
+namespace sk {
+// A dialog box of this process (class "#32770"), which handles its own dialog keys.
+bool is_dialog_window(HWND w) {
+  wchar_t cls[16];
+  return w && GetClassNameW(w, cls, 16) && lstrcmpW(cls, L"#32770") == 0;
+}
+}  // namespace sk
+
 namespace {
 
 // Fixed and unique to the program: a second copy finds it and leaves.
@@ -73,7 +81,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
         msg.message == WM_SYSCHAR)
       main_window.keep_focus_visible();
-    if (!main_window.hwnd() || !IsDialogMessageW(main_window.hwnd(), &msg)) {
+    // The main window's dialog keys, and those of the editor's and tools' own dialogs (not modal).
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (!root || root != main_window.hwnd()) root = sk::is_dialog_window(root) ? root : nullptr;
+    if (!root) root = main_window.hwnd();
+    if (!root || !IsDialogMessageW(root, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

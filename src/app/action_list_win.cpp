@@ -13,6 +13,36 @@ void ActionList::set_rows(std::vector<script::Row> rows) {
   InvalidateRect(list_, nullptr, TRUE);
 }
 
+void ActionList::insert(size_t index, script::Row row) {
+  {
+    std::lock_guard lock(rows_lock_);
+    if (index > rows_.size()) index = rows_.size();
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
+  }
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  InvalidateRect(list_, nullptr, FALSE);
+}
+
+void ActionList::replace(size_t index, script::Row row) {
+  {
+    std::lock_guard lock(rows_lock_);
+    if (index >= rows_.size()) return;
+    rows_[index] = std::move(row);
+  }
+  SendMessageW(list_, LVM_REDRAWITEMS, index, index);
+}
+
+void ActionList::erase(size_t index) {
+  {
+    std::lock_guard lock(rows_lock_);
+    if (index >= rows_.size()) return;
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  // A virtual list takes a deleted item this way: its count and selection follow.
+  SendMessageW(list_, LVM_DELETEITEM, index, 0);
+  InvalidateRect(list_, nullptr, FALSE);
+}
+
 size_t ActionList::count() const {
   std::lock_guard lock(rows_lock_);
   return rows_.size();

@@ -19,6 +19,11 @@ class ActionList {
 
   void set_rows(std::vector<script::Row> rows);
   void clear() { set_rows({}); }
+  // Row edits, UI thread, under the lock the playback thread reads through: a run sees a row either
+  // before or after an edit, never half of one. The selection stays on its index.
+  void insert(size_t index, script::Row row);  // index == count appends
+  void replace(size_t index, script::Row row);
+  void erase(size_t index);
   // Any thread: the rows are replaced only on the UI thread, under the lock these two take.
   size_t count() const;
   std::string action(size_t i) const;  // column 0 of row i; "" when there is no such row

@@ -18,12 +18,14 @@
 #define IDD_PAGE_PLAN           119
 #define IDD_ADD_CHOOSER         200
 #define IDD_MODIFY_CHOOSER      201
+#define IDD_MOUSE_MOVE          202
 #define IDD_MOUSE_CLICK         203
 #define IDD_KEY                 204
 #define IDD_COMBO               205
 #define IDD_QUICK_EDIT          206
 #define IDD_SAVE_SCRIPT         207
 #define IDD_VIEWER              208
+#define IDD_WINDOW_CONTROL      209
 #define IDI_APP                 1
 #define IDR_MANIFEST_DUMMY      2
 
@@ -175,6 +177,41 @@
 
 // Window tools (src/tools): the mouse-move dialog with its pointer tools and the external window
 // control window. IDs 3500-3599, names "dialog/control" as above.
+#define IDC_MM_X                3500 // 鼠标移动/编辑框1
+#define IDC_MM_Y                3501 // 鼠标移动/编辑框2
+#define IDC_MM_OFFSET           3502 // 鼠标移动/选择框1
+#define IDC_MM_DELAY            3503 // 鼠标移动/编辑框ys
+#define IDC_MM_SUBMIT           3504 // 鼠标移动/按钮3
+#define IDC_MM_X_CAPTION        3505 // 鼠标移动/标签X
+#define IDC_MM_Y_CAPTION        3506 // 鼠标移动/标签Y
+#define IDC_MM_DELAY_BEFORE     3507 // 鼠标移动/标签等待
+#define IDC_MM_DELAY_AFTER      3508 // 鼠标移动/标签毫秒
+#define IDC_MM_HELP             3509 // 鼠标移动/编辑框3
+#define IDC_MM_PICKER           3510 // 鼠标移动/图片框1
+#define IDC_MM_HANDLE           3511 // 鼠标移动/编辑框4
+#define IDC_MM_READOUT          3512 // 鼠标移动/编辑框5
+#define IDC_MM_RELATIVE         3513 // 鼠标移动/选择框2
+#define IDC_MM_MAGNIFIER        3514 // 鼠标移动/图片框2
+#define IDC_MM_CANVAS           3515 // 鼠标移动/画板1
+#define IDT_MM_READOUT          3520 // 鼠标移动/时钟1
+#define IDT_MM_MAGNIFIER        3521 // 鼠标移动/时钟2
+#define IDC_WC_PICKER           3550 // 外部窗口/图片框1
+#define IDC_WC_HANDLE           3551 // 外部窗口/编辑框3
+#define IDC_WC_INSTRUCTION      3552 // 外部窗口/说明标签
+#define IDC_WC_TRANSPARENCY     3553 // 外部窗口/窗口透明度
+#define IDC_WC_SLIDER           3554 // 外部窗口/滑块条1
+#define IDC_WC_TRANSLUCENT      3555 // 外部窗口/按钮10
+#define IDC_WC_NORMAL           3556 // 外部窗口/按钮11
+#define IDC_WC_POSITION         3557 // 外部窗口/窗口位置
+#define IDC_WC_PLACE_1          3561 // 外部窗口/按钮1
+#define IDC_WC_PLACE_2          3562 // 外部窗口/按钮2
+#define IDC_WC_PLACE_3          3563 // 外部窗口/按钮3
+#define IDC_WC_PLACE_4          3564 // 外部窗口/按钮4
+#define IDC_WC_PLACE_5          3565 // 外部窗口/按钮5
+#define IDC_WC_LABEL_1          3571 // 外部窗口/标签1
+#define IDC_WC_LABEL_2          3572 // 外部窗口/标签2
+#define IDC_WC_LABEL_3          3573 // 外部窗口/标签3
+#define IDC_WC_LABEL_4          3574 // 外部窗口/标签4
 
 // Hotkey identifiers of the shell's three runners
 #define HOTKEY_HANGUP           1

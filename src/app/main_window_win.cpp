@@ -327,9 +327,14 @@ void MainWindow::report_write_failure(Report report) {
   else message(texts::settings_write_failed(file), texts::kCannotSaveTitle, MB_ICONWARNING);
 }
 
+tools::Shell MainWindow::tools_shell() {
+  return {hwnd_, [this](std::string_view line) { log_->append(line); }, [this] { set_topmost(false); }};
+}
+
 void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
+  editor_.close_dialogs();
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
   // ticker before anything its ticks use), and every toggle refuses from here on.
   hotkeys_.release_all();

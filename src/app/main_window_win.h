@@ -20,7 +20,9 @@
 #include "app/side_bar_win.h"
 #include "app/status_log_win.h"
 #include "app/tray_win.h"
+#include "editor/editor_win.h"
 #include "input/enhanced_win.h"
+#include "tools/window_tools_win.h"
 #include "support/ui_call_win.h"
 
 namespace sk {
@@ -55,6 +57,9 @@ class MainWindow {
   KeyPresser& presser() { return presser_; }
   RunnerHotkeys& hotkeys() { return hotkeys_; }
   TrayIcon& tray() { return tray_; }
+  ScriptEditor& editor() { return editor_; }
+  // What the window tools need of this window.
+  tools::Shell tools_shell();
 
   void show_page(int index);
   // The keyboard focus never rests on a hidden control (the dialog-key handling would search for a
@@ -104,6 +109,7 @@ class MainWindow {
   ActionList action_list_;
   RunnerHotkeys hotkeys_{*this};
   ScriptLibrary library_{*this};
+  ScriptEditor editor_{*this};
   UiInput ui_input_;
   HangupController hangup_;
   AutoClicker clicker_;

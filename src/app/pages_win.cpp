@@ -171,8 +171,9 @@ class ProgramPage final : public Page {
     SetDlgItemTextW(hwnd(), IDC_REPEAT_COUNT, L"0");
     add_items(GetDlgItem(hwnd(), IDC_ORDER), playback::texts::kOrderItems);
   }
-  bool on_notify(NMHDR* n) override { return shell_.action_list().on_notify(n); }
+  bool on_notify(NMHDR* n) override { return shell_.editor().on_notify(*n) || shell_.action_list().on_notify(n); }
   bool on_command(int id, int code) override {
+    if (shell_.editor().on_command(id, code)) return true;
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -323,6 +324,18 @@ class AppsPage final : public Page {
   }
 };
 
+class ToolsPage final : public Page {
+ public:
+  explicit ToolsPage(MainWindow& s) : Page(s, IDD_PAGE_RESERVED) {}
+
+ protected:
+  bool on_command(int id, int code) override {
+    if (id != IDC_WINDOW_TOOLS || code != BN_CLICKED) return false;
+    tools::show_window_control(shell_.tools_shell());
+    return true;
+  }
+};
+
 class PlainPage final : public Page {
  public:
   PlainPage(MainWindow& s, int template_id) : Page(s, template_id) {}
@@ -336,7 +349,7 @@ std::unique_ptr<Page> make_page(int index, MainWindow& shell) {
   switch (index) {
     case 0: return std::make_unique<GuajiPage>(shell);
     case 1: return std::make_unique<PlainPage>(shell, IDD_PAGE_PROCESS);
-    case 2: return std::make_unique<PlainPage>(shell, IDD_PAGE_RESERVED);
+    case 2: return std::make_unique<ToolsPage>(shell);
     case 3: return std::make_unique<SettingsPage>(shell);
     case 4: return std::make_unique<ClickPage>(shell);
     case 5: return std::make_unique<PressPage>(shell);

@@ -94,6 +94,9 @@ inline constexpr std::string_view kQuickEditNote =                            //
 inline constexpr std::string_view kCodingRulesLink = "《霜岭脚本zuroro编码规范》";
 inline constexpr std::string_view kCodingRulesPath = "/zuroro/code.html";
 inline constexpr std::string_view kCannotSaveTitle = "无法保存";
+// The link clicked while the program has no service address.
+inline constexpr std::string_view kOfflineRules =
+    "尚未设置在线服务地址（sl.ini 的 [service] base），无法打开编码规范页面。";
 inline constexpr std::string_view kEngineFailed = "正则表达式创建失败，无法校准编辑的信息，因此无法保存！";
 inline constexpr std::string_view kNotAnActionLine = "您修改的代码不符合规范，因此无法更新！";
 

@@ -24,4 +24,8 @@ void show_window_control(const Shell& shell);
 // row to `place` (on the UI thread). Several may be open at once.
 void open_mouse_move_dialog(const Shell& shell, std::function<void(script::Row)> place);
 
+// Closes every open mouse-move dialog (their timers, mouse capture and device contexts go with them),
+// for the exit sequence: after it no dialog can call its `place` any more.
+void close_mouse_move_dialogs();
+
 }  // namespace sk::tools

@@ -580,6 +580,19 @@ std::string Control::list_cell(int row, int column) const {
   return remote_item_text(*this, LVM_GETITEMTEXTW, row, item);
 }
 
+void Control::select_list_row(int row) const {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = row < 0 ? 0 : LVIS_SELECTED | LVIS_FOCUSED;
+  RemoteBuffer remote(hwnd_, sizeof item);
+  remote.write(remote.base(), &item, sizeof item);
+  send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.base()));
+}
+
+int Control::list_selection() const {
+  return static_cast<int>(send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
 std::string Control::list_column_title(int column) const {
   LVCOLUMNW col{};
   col.mask = LVCF_TEXT;
@@ -718,11 +731,19 @@ Control App::control(std::string_view name, Ms timeout) const {
   return Control(found, std::string(name));
 }
 
+// A caption read without a message: some windows of a process (its input-method window) refuse
+// messages from other processes.
+static std::string caption_of(HWND w) {
+  wchar_t text[512];
+  const int n = GetWindowTextW(w, text, 512);
+  return sk::narrow(std::wstring(text, static_cast<size_t>(std::max(n, 0))));
+}
+
 HWND App::wait_window(std::string_view caption, Ms timeout) const {
   HWND found = nullptr;
   auto look = [&] {
     for (HWND w : top_level_windows(pid()))
-      if (window_text(w) == caption) return (found = w) != nullptr;
+      if (caption_of(w) == caption) return (found = w) != nullptr;
     return false;
   };
   if (!wait_until(look, timeout)) fail("no window \"" + std::string(caption) + "\" appeared");
@@ -731,7 +752,7 @@ HWND App::wait_window(std::string_view caption, Ms timeout) const {
 
 bool App::has_window(std::string_view caption) const {
   for (HWND w : top_level_windows(pid()))
-    if (window_text(w) == caption) return true;
+    if (caption_of(w) == caption) return true;
   return false;
 }
 
@@ -740,7 +761,7 @@ Control App::control_in(HWND window, std::string_view name, Ms timeout) const {
   HWND found = nullptr;
   if (!wait_until([&] { return (found = find_descendant(window, id)) != nullptr; }, timeout))
     fail("control " + std::string(name) + " (ID " + std::to_string(id) + ") not found in window \"" +
-         window_text(window) + "\"");
+         caption_of(window) + "\"");
   return Control(found, std::string(name));
 }
 

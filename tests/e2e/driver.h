@@ -159,6 +159,8 @@ class Control {
   int list_column_count() const;
   std::string list_cell(int row, int column) const;
   std::string list_column_title(int column) const;
+  void select_list_row(int row) const;  // -1 clears the selection
+  int list_selection() const;           // -1 when no row is selected
 
   int tab_count() const;
   int tab_selection() const;

@@ -58,11 +58,12 @@ const Row kRows[] = {
     {Key::PlanStatus, 0, "plan", "plan_status", "", false},
     {Key::Tt, 0, "shuangling", "tt", "", false},
     {Key::CloudEngine, 0, "zuroro", "cloud_engine", "0", false},
+    {Key::ServiceBase, 0, "service", "base", "", false},
 };
 
 TEST_F(SettingsTest, EveryKeyDefaultsWithoutAFile) {
   const Store store(file());
-  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::CloudEngine) + 1);
+  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::ServiceBase) + 1);
   for (const auto& r : kRows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(def(r.key).key, r.key);

@@ -1,0 +1,746 @@
+#include "editor/editor_win.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <stop_token>
+
+#include "app/controls.h"
+#include "app/main_window_win.h"
+#include "app/repeaters_win.h"
+#include "editor/action_dialogs.h"
+#include "editor/font_size.h"
+#include "editor/quick_edit.h"
+#include "editor/save_dialog.h"
+#include "editor/script_viewer.h"
+#include "editor/texts.h"
+#include "script/local_time_win.h"
+#include "support/handle_win.h"
+#include "support/wide_win.h"
+#include "support/worker_win.h"
+#include "tools/window_tools_win.h"
+
+namespace sk {
+namespace {
+
+// Unnamed labels of the dialog templates.
+constexpr int kDelayLabel = 3090, kDelayUnit = 3091, kAdvice = 3092, kPrompt = 3093, kQuickNote = 3094;
+constexpr int kSaveNameLabel = 3095, kSaveRepeatLabel = 3096, kSaveDescriptionLabel = 3097, kSaveNote = 3098;
+
+void set(HWND dialog, int id, std::string_view utf8) { SetDlgItemTextW(dialog, id, widen(utf8).c_str()); }
+
+std::string narrow_window_text(HWND window) {
+  const int n = GetWindowTextLengthW(window);
+  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+  GetWindowTextW(window, w.data(), n + 1);
+  w.resize(static_cast<size_t>(n));
+  return narrow(w);
+}
+
+std::string get(HWND dialog, int id) { return narrow_window_text(GetDlgItem(dialog, id)); }
+
+UINT icon_flags(script::MessageIcon icon) {
+  switch (icon) {
+    case script::MessageIcon::Information: return MB_ICONINFORMATION;
+    case script::MessageIcon::Warning: return MB_ICONWARNING;
+    case script::MessageIcon::None: break;
+  }
+  return 0;
+}
+
+void show(HWND owner, const script::Message& m) {
+  MessageBoxW(owner, widen(m.text).c_str(), widen(m.title).c_str(), icon_flags(m.icon) | MB_TASKMODAL);
+}
+
+template <size_t N>
+void fill(HWND combo, const std::array<editor::Item, N>& items) {
+  for (const auto& item : items) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item.text).c_str()));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+}
+
+int selection(HWND dialog, int id) {
+  return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+// The delay box takes integers only, a leading '-' included: a keystroke that would leave anything
+// else is undone.
+LRESULT CALLBACK integer_proc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_CHAR || msg == WM_PASTE) {
+    const int n = GetWindowTextLengthW(edit);
+    std::wstring before(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(edit, before.data(), n + 1);
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    const LRESULT r = DefSubclassProc(edit, msg, wp, lp);
+    if (!editor::integer_input_allowed(narrow_window_text(edit))) {
+      SetWindowTextW(edit, before.c_str());
+      SendMessageW(edit, EM_SETSEL, from, to);
+      MessageBeep(0);
+    }
+    return r;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(edit, &integer_proc, 2);
+  return DefSubclassProc(edit, msg, wp, lp);
+}
+
+// The argument a dialog was opened with, kept on it from WM_INITDIALOG on (null before).
+template <class T>
+T* dialog_args(HWND dlg, UINT msg, LPARAM lp) {
+  if (msg == WM_INITDIALOG) SetWindowLongPtrW(dlg, DWLP_USER, lp);
+  return reinterpret_cast<T*>(GetWindowLongPtrW(dlg, DWLP_USER));
+}
+
+// ---- The chooser -------------------------------------------------------------------------------------
+
+struct ChooserArgs {
+  ScriptEditor* editor;
+  editor::EditMode mode;
+  std::optional<editor::ActionDialog> chosen;
+  bool after_selected = false;
+};
+
+INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* args = dialog_args<ChooserArgs>(dlg, msg, lp);
+  switch (msg) {
+    case WM_INITDIALOG: {
+      const bool add = args->mode == editor::EditMode::Add;
+      SetWindowTextW(dlg, widen(add ? editor::texts::kAddChooserCaption : editor::texts::kModifyChooserCaption).c_str());
+      for (size_t i = 0; i < editor::kChooserButtons.size(); ++i) {
+        const auto& b = editor::kChooserButtons[i];
+        set(dlg, IDC_CHOOSER_MOVE + static_cast<int>(i), add ? b.add_caption : b.modify_caption);
+      }
+      set(dlg, IDC_CHOOSER_NOTE, add ? editor::texts::kAddChooserNote : editor::texts::kModifyChooserPrompt);
+      if (add) {
+        set(dlg, IDC_CHOOSER_END, editor::texts::kInsertAtEnd);
+        set(dlg, IDC_CHOOSER_NEXT, editor::texts::kInsertAfterSelected);
+        CheckRadioButton(dlg, IDC_CHOOSER_END, IDC_CHOOSER_NEXT, IDC_CHOOSER_END);
+      }
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      if (id >= IDC_CHOOSER_MOVE && id <= IDC_CHOOSER_COMBO && HIWORD(wp) == BN_CLICKED) {
+        args->chosen = editor::kChooserButtons[static_cast<size_t>(id - IDC_CHOOSER_MOVE)].dialog;
+        args->after_selected = IsDlgButtonChecked(dlg, IDC_CHOOSER_NEXT) == BST_CHECKED;
+        EndDialog(dlg, IDOK);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+// ---- The three editor dialogs of this file ------------------------------------------------------------
+
+// One open editor dialog: its kind and where it hands its rows.
+struct EditorDialogAccess {
+  ScriptEditor* editor;
+  editor::ActionDialog kind;
+
+  static INT_PTR CALLBACK proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<EditorDialogAccess*>(GetWindowLongPtrW(dlg, DWLP_USER));
+    switch (msg) {
+      case WM_INITDIALOG:
+        SetWindowLongPtrW(dlg, DWLP_USER, lp);
+        reinterpret_cast<EditorDialogAccess*>(lp)->init(dlg);
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wp) == IDC_DLG_SUBMIT && HIWORD(wp) == BN_CLICKED) {
+          self->submit(dlg);
+          return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+          DestroyWindow(dlg);
+          return TRUE;
+        }
+        return FALSE;
+      case WM_DESTROY:
+        if (self) self->editor->forget(dlg);
+        return FALSE;
+      case WM_NCDESTROY:
+        delete self;
+        SetWindowLongPtrW(dlg, DWLP_USER, 0);
+        return FALSE;
+      default:
+        return FALSE;
+    }
+  }
+
+  void init(HWND dlg) const {
+    using namespace editor;
+    SetWindowTextW(dlg, widen(dialog_caption(kind)).c_str());
+    set(dlg, IDC_DLG_SUBMIT, texts::kSubmit);
+    set(dlg, kDelayLabel, delay_caption(kind));
+    set(dlg, kDelayUnit, texts::kDelayAfter);
+    set(dlg, IDC_DLG_DELAY, kDefaultDelay);
+    SetWindowSubclass(GetDlgItem(dlg, IDC_DLG_DELAY), &integer_proc, 2, 0);
+    switch (kind) {
+      case ActionDialog::MouseClick:
+        set(dlg, IDC_DLG_NAME1, texts::kMouseButtonLabel);
+        set(dlg, IDC_DLG_NAME2, texts::kStateLabel);
+        fill(GetDlgItem(dlg, IDC_DLG_LIST1), kMouseButtonItems);
+        fill(GetDlgItem(dlg, IDC_DLG_LIST2), kClickStateItems);
+        break;
+      case ActionDialog::Key: {
+        const KeyFields f;
+        set(dlg, kAdvice, texts::kKeyAdvice);
+        set(dlg, kPrompt, texts::kKeyPrompt);
+        set(dlg, IDC_DLG_CODE, f.code);
+        set(dlg, IDC_DLG_NAME1, key_label(f.code));
+        set(dlg, IDC_DLG_NAME2, texts::kStateLabel);
+        fill(GetDlgItem(dlg, IDC_DLG_LIST1), kKeyStateItems);
+        capture(dlg, IDC_DLG_CODE, IDC_DLG_NAME1);
+        break;
+      }
+      case ActionDialog::Combo: {
+        const ComboFields f;
+        set(dlg, kAdvice, texts::kComboAdvice);
+        set(dlg, kPrompt, texts::kKeyPrompt);
+        set(dlg, IDC_DLG_CODE1, f.first);
+        set(dlg, IDC_DLG_NAME1, key_label(f.first));
+        set(dlg, IDC_DLG_CODE2, f.second);
+        set(dlg, IDC_DLG_NAME2, key_label(f.second));
+        capture(dlg, IDC_DLG_CODE1, IDC_DLG_NAME1);
+        capture(dlg, IDC_DLG_CODE2, IDC_DLG_NAME2);
+        break;
+      }
+      case ActionDialog::MouseMove:
+        break;  // the window tools' dialog
+    }
+  }
+
+  // A key released in a code box names itself there and in the label beside it.
+  static void capture(HWND dlg, int box, int label) {
+    capture_keys(GetDlgItem(dlg, box), [dlg, box, label](int vk) {
+      const editor::CapturedKey k = editor::capture_key(vk);
+      set(dlg, box, k.code);
+      set(dlg, label, k.name);
+    });
+  }
+
+  void submit(HWND dlg) const {
+    using namespace editor;
+    switch (kind) {
+      case ActionDialog::MouseClick: {
+        auto s = editor::submit(MouseClickFields{selection(dlg, IDC_DLG_LIST1), selection(dlg, IDC_DLG_LIST2),
+                                                 get(dlg, IDC_DLG_DELAY)});
+        set(dlg, IDC_DLG_DELAY, s.fields.delay);
+        editor->place(std::move(s.row));
+        break;
+      }
+      case ActionDialog::Key: {
+        auto s = editor::submit(KeyFields{get(dlg, IDC_DLG_CODE), selection(dlg, IDC_DLG_LIST1), get(dlg, IDC_DLG_DELAY)});
+        set(dlg, IDC_DLG_DELAY, s.fields.delay);
+        editor->place(std::move(s.row));
+        break;
+      }
+      case ActionDialog::Combo: {
+        auto s = editor::submit(ComboFields{get(dlg, IDC_DLG_CODE1), get(dlg, IDC_DLG_CODE2), get(dlg, IDC_DLG_DELAY)});
+        set(dlg, IDC_DLG_DELAY, s.fields.delay);
+        editor->place(std::move(s.row));
+        break;
+      }
+      case ActionDialog::MouseMove:
+        break;
+    }
+  }
+};
+
+// ---- ScriptEditor -----------------------------------------------------------------------------------
+
+ScriptEditor::~ScriptEditor() { close_dialogs(); }
+
+bool ScriptEditor::on_command(int id, int code) {
+  using namespace editor;
+  if (id == IDC_VIEWER_LINK && code == STN_CLICKED) {
+    viewer();
+    return true;
+  }
+  if (code != BN_CLICKED) return false;
+  HWND main = shell_.hwnd();
+  const int selected = shell_.action_list().selected();
+  switch (id) {
+    case IDC_ACTION_ADD:
+      open_chooser(EditMode::Add);
+      return true;
+    case IDC_ACTION_MODIFY:
+      if (auto refusal = modify_refusal(selected)) show(main, *refusal);
+      else open_chooser(EditMode::Change);
+      return true;
+    case IDC_ACTION_DELETE:
+      if (auto refusal = delete_refusal(selected)) show(main, *refusal);
+      else shell_.action_list().erase(static_cast<size_t>(selected));
+      return true;
+    case IDC_ACTION_CLEAR:
+      shell_.action_list().clear();
+      return true;
+    case IDC_SAVE_SCRIPT:
+      if (auto refusal = save_refusal(shell_.action_list().count())) show(main, *refusal);
+      else save_dialog();
+      return true;
+    case IDC_RECORD:
+      return true;  // the recorder's window arrives with the recorder
+    default:
+      return false;
+  }
+}
+
+bool ScriptEditor::on_notify(const NMHDR& n) {
+  if (n.hwndFrom != shell_.action_list().hwnd() || n.code != NM_DBLCLK) return false;
+  if (editor::quick_edit_opens(shell_.action_list().selected())) quick_edit();
+  return true;
+}
+
+bool ScriptEditor::is_editor_dialog(HWND window) const {
+  return std::find(dialogs_.begin(), dialogs_.end(), window) != dialogs_.end();
+}
+
+void ScriptEditor::close_dialogs() {
+  const std::vector<HWND> open = dialogs_;
+  for (HWND d : open) DestroyWindow(d);
+  dialogs_.clear();
+  tools::close_mouse_move_dialogs();  // theirs hand rows to this editor too
+}
+
+void ScriptEditor::forget(HWND dialog) { std::erase(dialogs_, dialog); }
+
+void ScriptEditor::open_chooser(editor::EditMode mode) {
+  if (mode == editor::EditMode::Add) state_.add_chooser_opened();
+  else state_.modify_chooser_opened();
+  ChooserArgs args{this, mode, std::nullopt, false};
+  DialogBoxParamW(GetModuleHandleW(nullptr),
+                  MAKEINTRESOURCEW(mode == editor::EditMode::Add ? IDD_ADD_CHOOSER : IDD_MODIFY_CHOOSER), shell_.hwnd(),
+                  &chooser_proc, reinterpret_cast<LPARAM>(&args));
+  if (!args.chosen) return;
+  if (mode == editor::EditMode::Add) state_.add_button_pressed(args.after_selected);
+  open_dialog(*args.chosen);
+}
+
+void ScriptEditor::open_dialog(editor::ActionDialog dialog) {
+  shell_.set_topmost(false);
+  if (dialog == editor::ActionDialog::MouseMove) {
+    tools::open_mouse_move_dialog(shell_.tools_shell(), [this](script::Row row) { place(std::move(row)); });
+    return;
+  }
+  const int templ = dialog == editor::ActionDialog::MouseClick ? IDD_MOUSE_CLICK
+                    : dialog == editor::ActionDialog::Key      ? IDD_KEY
+                                                               : IDD_COMBO;
+  auto* access = new EditorDialogAccess{this, dialog};
+  // No owner: it stays up beside the main window, and several may be open.
+  HWND d = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templ), nullptr, &EditorDialogAccess::proc,
+                              reinterpret_cast<LPARAM>(access));
+  if (!d) {
+    delete access;
+    return;
+  }
+  dialogs_.push_back(d);
+  ShowWindow(d, SW_SHOW);
+}
+
+// Every dialog's submit lands here, with the mode and position in force and the selection read now.
+void ScriptEditor::place(script::Row row) {
+  ActionList& list = shell_.action_list();
+  const editor::Placement p = editor::place_row(state_, list.selected(), list.count());
+  if (p.what == editor::Placement::What::Insert) list.insert(p.index, std::move(row));
+  else if (p.what == editor::Placement::What::Replace) list.replace(p.index, std::move(row));
+}
+
+// ---- Quick edit -------------------------------------------------------------------------------------
+
+namespace {
+
+struct QuickEditArgs {
+  MainWindow* shell;
+  int selected;
+  bool visual = false;
+};
+
+INT_PTR CALLBACK quick_edit_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* args = dialog_args<QuickEditArgs>(dlg, msg, lp);
+  switch (msg) {
+    case WM_INITDIALOG: {
+      SetWindowTextW(dlg, widen(editor::texts::quick_edit_caption(args->selected)).c_str());
+      const script::Row& row = args->shell->action_list().row(static_cast<size_t>(args->selected));
+      set(dlg, IDC_QE_ACTION, row.action);
+      set(dlg, IDC_QE_DESCRIPTION, row.description);
+      set(dlg, IDC_QE_APPLY, editor::texts::kQuickEditApply);
+      set(dlg, IDC_QE_VISUAL, editor::texts::kQuickEditVisual);
+      set(dlg, kQuickNote, editor::texts::kQuickEditNote);
+      set(dlg, IDC_QE_RULES, "<a>" + std::string(editor::texts::kCodingRulesLink) + "</a>");
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_QE_APPLY: {
+          const editor::QuickEdit e = editor::apply_quick_edit(get(dlg, IDC_QE_ACTION), get(dlg, IDC_QE_DESCRIPTION));
+          if (e.refusal) {
+            show(dlg, *e.refusal);
+            return TRUE;
+          }
+          ActionList& list = args->shell->action_list();
+          // The row selected now, as the dialog was opened on it.
+          if (e.row && args->selected < static_cast<int>(list.count()))
+            list.replace(static_cast<size_t>(args->selected), *e.row);
+          EndDialog(dlg, IDOK);
+          return TRUE;
+        }
+        case IDC_QE_VISUAL:
+          args->visual = true;
+          EndDialog(dlg, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dlg, IDCANCEL);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    case WM_NOTIFY: {
+      const auto* n = reinterpret_cast<NMHDR*>(lp);
+      if (n->idFrom != IDC_QE_RULES || (n->code != NM_CLICK && n->code != NM_RETURN)) return FALSE;
+      const std::string url = editor::coding_rules_url(args->shell->settings().text(settings::Key::ServiceBase));
+      if (url.empty()) {
+        MessageBoxW(dlg, widen(editor::texts::kOfflineRules).c_str(), widen(editor::texts::kCodingRulesLink).c_str(),
+                    MB_ICONINFORMATION | MB_TASKMODAL);
+      } else {
+        ShellExecuteW(dlg, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      }
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void ScriptEditor::quick_edit() {
+  QuickEditArgs args{&shell_, shell_.action_list().selected()};
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_QUICK_EDIT), shell_.hwnd(), &quick_edit_proc,
+                  reinterpret_cast<LPARAM>(&args));
+  if (args.visual) open_chooser(editor::EditMode::Change);
+}
+
+// ---- Save dialog ------------------------------------------------------------------------------------
+
+namespace {
+
+struct SaveArgs {
+  MainWindow* shell;
+  std::string saved_name;  // set when the save succeeded
+  int font_points = 9;
+  GdiHandle font;
+};
+
+void apply_font(HWND dlg, SaveArgs& args) {
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  HDC dc = GetDC(dlg);
+  lf.lfHeight = -MulDiv(args.font_points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(dlg, dc);
+  GdiHandle font{CreateFontIndirectW(&lf)};
+  SendDlgItemMessageW(dlg, IDC_SAVE_DESCRIPTION, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  args.font = std::move(font);  // the old one goes once the box has the new one
+}
+
+INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* args = dialog_args<SaveArgs>(dlg, msg, lp);
+  switch (msg) {
+    case WM_INITDIALOG: {
+      MainWindow& shell = *args->shell;
+      using namespace editor::texts;
+      SetWindowTextW(dlg, widen(kSaveCaption).c_str());
+      for (auto [id, text] : {std::pair{kSaveNameLabel, kSaveName}, std::pair{kSaveRepeatLabel, kSaveRepeat},
+                              std::pair{kSaveDescriptionLabel, kSaveDescription}, std::pair{kSaveNote, editor::texts::kSaveNote},
+                              std::pair{IDC_SAVE_FONT_UP, kFontUp}, std::pair{IDC_SAVE_FONT_DOWN, kFontDown},
+                              std::pair{IDC_SAVE_OK, kSaveOk}, std::pair{IDC_SAVE_CANCEL, kSaveCancel}})
+        set(dlg, id, text);
+      const auto sel = SendMessageW(shell.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
+      const std::string selected = sel < 0 ? std::string() : shell.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel));
+      const editor::SaveDialogFields f = editor::open_save_dialog(shell.values().program_dir, selected,
+                                                                  shell.control_text(IDC_REPEAT_COUNT),
+                                                                  script::current_local_time());
+      set(dlg, IDC_SAVE_NAME, f.name);
+      set(dlg, IDC_SAVE_REPEAT, f.repeat);
+      set(dlg, IDC_SAVE_DESCRIPTION, f.description);
+      SetWindowSubclass(GetDlgItem(dlg, IDC_SAVE_REPEAT), &integer_proc, 2, 0);
+      apply_font(dlg, *args);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_SAVE_FONT_UP:
+        case IDC_SAVE_FONT_DOWN:
+          args->font_points = editor::step_font_points(
+              args->font_points, LOWORD(wp) == IDC_SAVE_FONT_UP ? editor::FontStep::Up : editor::FontStep::Down);
+          apply_font(dlg, *args);
+          return TRUE;
+        case IDC_SAVE_OK: {
+          MainWindow& shell = *args->shell;
+          const script::SaveResult r =
+              script::save_script(shell.values().program_dir, get(dlg, IDC_SAVE_NAME), get(dlg, IDC_SAVE_DESCRIPTION),
+                                  get(dlg, IDC_SAVE_REPEAT), shell.action_list().rows(), script::current_local_time());
+          show(dlg, r.message);
+          if (r.saved) args->saved_name = r.name;
+          EndDialog(dlg, IDOK);  // whether it saved or not
+          return TRUE;
+        }
+        case IDC_SAVE_CANCEL:
+        case IDCANCEL:
+          EndDialog(dlg, IDCANCEL);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void ScriptEditor::save_dialog() {
+  SaveArgs args{&shell_, {}, 9, {}};
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SAVE_SCRIPT), shell_.hwnd(), &save_proc,
+                  reinterpret_cast<LPARAM>(&args));
+  if (args.saved_name.empty()) return;
+  // The new file shows in the script list, selected.
+  shell_.library().list();
+  shell_.library().select_by_name(args.saved_name);
+}
+
+// ---- Script viewer ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kCommentsReady = WM_APP + 0x31;
+constexpr UINT_PTR kLoadTimer = 1;
+constexpr size_t kLoadPieceBytes = 64 * 1024;
+
+// The comment ranges a worker finds, handed to the dialog a chunk at a time. The worker never
+// touches the box; the dialog drains this on its own thread.
+struct CommentFeed {
+  std::mutex lock;
+  std::deque<std::vector<editor::TextRange>> chunks;
+  HWND dialog = nullptr;  // cleared when the dialog closes
+};
+
+struct ViewerArgs {
+  MainWindow* shell;
+  std::string name;
+  std::shared_ptr<editor::ViewerContent> content;
+  size_t loaded = 0;  // bytes of content->text already in the box
+  int points = editor::kViewerFontPoints;
+  std::shared_ptr<CommentFeed> feed = std::make_shared<CommentFeed>();
+  std::stop_source stop;
+  Worker worker;
+};
+
+void format_all(HWND box, int points) {
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  cf.dwMask = CFM_SIZE;
+  cf.yHeight = points * 20;
+  SendMessageW(box, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+}
+
+void apply_comments(HWND box, const std::vector<editor::TextRange>& ranges) {
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
+  cf.yHeight = editor::kCommentFontPoints * 20;
+  cf.crTextColor = editor::kCommentColour;
+  const std::wstring face = widen(editor::kCommentFont);
+  lstrcpynW(cf.szFaceName, face.c_str(), LF_FACESIZE);
+  SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+  for (const auto& r : ranges) {
+    CHARRANGE cr{r.start, r.start + r.length};
+    SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+    SendMessageW(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  }
+  CHARRANGE none{0, 0};
+  SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+  SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(box, nullptr, TRUE);
+}
+
+void layout_viewer(HWND dlg) {
+  RECT rc;
+  GetClientRect(dlg, &rc);
+  const editor::BoxSize box = editor::viewer_text_box_size(rc.right, rc.bottom);
+  RECT text;
+  GetWindowRect(GetDlgItem(dlg, IDC_VIEW_TEXT), &text);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&text), 2);
+  MoveWindow(GetDlgItem(dlg, IDC_VIEW_TEXT), text.left, text.top, box.width, box.height, TRUE);
+  // The buttons keep to the bottom edge.
+  for (int id : {IDC_VIEW_FONT_UP, IDC_VIEW_FONT_DOWN, IDC_VIEW_OPEN_DIR, IDC_VIEW_OPEN_FILE}) {
+    HWND b = GetDlgItem(dlg, id);
+    RECT br;
+    GetWindowRect(b, &br);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&br), 2);
+    const int h = br.bottom - br.top;
+    int left = br.left;
+    if (id == IDC_VIEW_OPEN_DIR || id == IDC_VIEW_OPEN_FILE) {
+      RECT anchor;
+      GetWindowRect(GetDlgItem(dlg, IDC_VIEW_OPEN_FILE), &anchor);
+      const int w_file = anchor.right - anchor.left;
+      left = id == IDC_VIEW_OPEN_FILE ? rc.right - 8 - w_file : rc.right - 8 - w_file - 6 - (br.right - br.left);
+    }
+    SetWindowPos(b, nullptr, left, rc.bottom - 8 - h, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* args = dialog_args<ViewerArgs>(dlg, msg, lp);
+  switch (msg) {
+    case WM_INITDIALOG: {
+      MainWindow& shell = *args->shell;
+      using namespace editor::texts;
+      SetWindowTextW(dlg, widen(args->name).c_str());
+      for (auto [id, text] : {std::pair{IDC_VIEW_FONT_UP, kViewerFontUp}, std::pair{IDC_VIEW_FONT_DOWN, kViewerFontDown},
+                              std::pair{IDC_VIEW_OPEN_DIR, kViewerOpenFolder}, std::pair{IDC_VIEW_OPEN_FILE, kViewerOpenFile}})
+        set(dlg, id, text);
+      args->content = std::make_shared<editor::ViewerContent>(editor::open_viewer(shell.values().program_dir, args->name));
+      set(dlg, IDC_VIEW_BUILD, args->content->build_line);
+      HWND box = GetDlgItem(dlg, IDC_VIEW_TEXT);
+      SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+      SendMessageW(box, EM_SETBKGNDCOLOR, 0, RGB(32, 36, 40));  // the grey text needs a dark ground
+      CHARFORMAT2W cf{};
+      cf.cbSize = sizeof cf;
+      cf.dwMask = CFM_SIZE | CFM_COLOR;
+      cf.yHeight = args->points * 20;
+      cf.crTextColor = editor::kViewerTextColour;
+      SendMessageW(box, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+      SendMessageW(box, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+      layout_viewer(dlg);
+      // A large file goes in a piece a tick, so the dialog answers from the start.
+      SetTimer(dlg, kLoadTimer, USER_TIMER_MINIMUM, nullptr);
+      return TRUE;
+    }
+    case WM_TIMER: {
+      if (wp != kLoadTimer) return FALSE;
+      const std::string& text = args->content->text;
+      HWND box = GetDlgItem(dlg, IDC_VIEW_TEXT);
+      size_t end = std::min(text.size(), args->loaded + kLoadPieceBytes);
+      if (end < text.size()) {
+        const size_t line_end = text.find('\n', end);  // whole lines, so no character is split
+        end = line_end == std::string::npos ? text.size() : line_end + 1;
+      }
+      const std::wstring piece = widen(std::string_view(text).substr(args->loaded, end - args->loaded));
+      CHARRANGE at{-1, -1};
+      SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+      SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+      args->loaded = end;
+      if (end < text.size()) return TRUE;
+      KillTimer(dlg, kLoadTimer);
+      CHARRANGE top{0, 0};
+      SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&top));
+      SendMessageW(box, EM_SCROLLCARET, 0, 0);
+      // The comments are found off the UI thread, a chunk at a time, and coloured here as they come.
+      args->feed->dialog = dlg;
+      args->worker.start([feed = args->feed, content = args->content, token = args->stop.get_token()] {
+        editor::CommentCursor at{};
+        while (!token.stop_requested()) {
+          editor::CommentChunk chunk = editor::next_comment_ranges(content->text, at, 500);
+          at = chunk.next;
+          {
+            std::lock_guard lock(feed->lock);
+            if (!feed->dialog) return;
+            if (!chunk.ranges.empty()) {
+              feed->chunks.push_back(std::move(chunk.ranges));
+              PostMessageW(feed->dialog, kCommentsReady, 0, 0);
+            }
+          }
+          if (chunk.done) return;
+        }
+      });
+      return TRUE;
+    }
+    case kCommentsReady: {
+      // One chunk a message: input and paints get their turn between chunks.
+      std::vector<editor::TextRange> chunk;
+      {
+        std::lock_guard lock(args->feed->lock);
+        if (args->feed->chunks.empty()) return TRUE;
+        chunk = std::move(args->feed->chunks.front());
+        args->feed->chunks.pop_front();
+      }
+      apply_comments(GetDlgItem(dlg, IDC_VIEW_TEXT), chunk);
+      return TRUE;
+    }
+    case WM_SIZE:
+      layout_viewer(dlg);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_VIEW_FONT_UP:
+        case IDC_VIEW_FONT_DOWN:
+          args->points = editor::step_font_points(
+              args->points, LOWORD(wp) == IDC_VIEW_FONT_UP ? editor::FontStep::Up : editor::FontStep::Down);
+          format_all(GetDlgItem(dlg, IDC_VIEW_TEXT), args->points);
+          return TRUE;
+        case IDC_VIEW_OPEN_DIR: {
+          std::wstring command = widen(editor::explorer_select_command(narrow(args->shell->values().program_dir.wstring()),
+                                                                       args->name));
+          STARTUPINFOW si{sizeof si};
+          PROCESS_INFORMATION pi{};
+          if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+          }
+          return TRUE;
+        }
+        case IDC_VIEW_OPEN_FILE: {
+          const std::filesystem::path file = script::script_path(args->shell->values().program_dir, args->name);
+          ShellExecuteW(dlg, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+          return TRUE;
+        }
+        case IDCANCEL:
+        case IDOK:
+          EndDialog(dlg, IDOK);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    case WM_DESTROY: {
+      // The box is not emptied first: its window goes now anyway, and under Wine emptying a large
+      // formatted text takes minutes where destroying it takes milliseconds.
+      KillTimer(dlg, kLoadTimer);
+      // The worker ends cooperatively; what it still finds goes nowhere.
+      args->stop.request_stop();
+      {
+        std::lock_guard lock(args->feed->lock);
+        args->feed->dialog = nullptr;
+        args->feed->chunks.clear();
+      }
+      args->worker.wait_serving_messages(2000);
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void ScriptEditor::viewer() {
+  static const bool loaded = LoadLibraryW(L"Msftedit.dll") != nullptr;  // RICHEDIT50W, for the program's life
+  (void)loaded;
+  const auto sel = SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
+  ViewerArgs args{&shell_, sel < 0 ? std::string() : shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel)), {}};
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_VIEWER), shell_.hwnd(), &viewer_proc,
+                  reinterpret_cast<LPARAM>(&args));
+}
+
+}  // namespace sk

@@ -1,0 +1,218 @@
+// The script editor on the real exe: rows built from the dialogs and placed by the chooser's rule,
+// the page buttons' refusals, quick edit, the save dialog writing a script that loads back, and the
+// viewer.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+std::vector<std::string> rows_of(const Control& list) {
+  std::vector<std::string> out;
+  for (int r = 0; r < list.list_count(); ++r) out.push_back(list.list_cell(r, 0) + "|" + list.list_cell(r, 1));
+  return out;
+}
+
+struct Editor : ::testing::Test {
+  void start(const std::vector<std::string>& rows = {}) {
+    if (!rows.empty()) dir.write("zuroro_base.ini", script_file(2, rows));
+    app.emplace(App::start(dir));
+    app->control("button_do_code").click();
+  }
+  Control list() const { return app->control("超级列表框1"); }
+  // Opens a chooser from its page button and an editor dialog from it; returns the dialog.
+  HWND open(const char* page_button, const char* chooser_caption, const char* chooser_button, const char* caption,
+            bool after_selected = false) {
+    app->control(page_button).post_click();  // the chooser is modal
+    HWND chooser = app->wait_window(chooser_caption);
+    if (after_selected) app->control_in(chooser, "添加动作/单选框2").click();
+    app->control_in(chooser, chooser_button).post_click();
+    HWND dialog = app->wait_window(caption);
+    EXPECT_FALSE(app->has_window(chooser_caption)) << "the chooser stayed open";
+    return dialog;
+  }
+  HWND add(const char* button, const char* caption, bool after_selected = false) {
+    return open("动作按钮1", "添加动作 - 霜岭编程", button, caption, after_selected);
+  }
+  void submit(HWND dialog) const { app->control_in(dialog, "动作/按钮3").click(); }
+  ProgramDir dir;
+  std::optional<App> app;
+};
+
+TEST_F(Editor, KeyDialogSubmittedWithoutAKeyAddsTheDefaultRowAndStaysOpen) {
+  start();
+  HWND key = add("动作选择/按钮x3", "键盘动作 - 霜岭编程");
+  EXPECT_EQ(app->control_in(key, "动作/编辑框jm").text(), "48");
+  EXPECT_EQ(app->control_in(key, "动作/标签1").text(), "0键");
+  app->control_in(key, "动作/编辑框ys").set_text("");
+  submit(key);
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次"}));
+  EXPECT_EQ(app->control_in(key, "动作/编辑框ys").text(), "1000") << "the empty delay was not filled in";
+  EXPECT_TRUE(app->has_window("键盘动作 - 霜岭编程"));
+
+  // The combination dialog's defaults, and a key typed into its first box.
+  HWND combo = add("动作选择/按钮x4", "组合键动作 - 霜岭编程");
+  EXPECT_EQ(app->control_in(combo, "动作/标签1").text(), "Ctrl键");
+  EXPECT_EQ(app->control_in(combo, "动作/标签2").text(), "1键");
+  submit(combo);
+  activate(combo);
+  xdo::click(app->control_in(combo, "动作/编辑框jm1").screen_center());
+  xdo::key("F5");
+  ASSERT_TRUE(wait_until([&] { return app->control_in(combo, "动作/编辑框jm1").text() == "116"; }, 3000ms));
+  EXPECT_EQ(app->control_in(combo, "动作/标签1").text(), "F5键");
+  submit(combo);
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次",
+                                                        "j2-17,49:1000;|1000毫秒后: 组合键Ctrl键+1键",
+                                                        "j2-116,49:1000;|1000毫秒后: 组合键F5键+1键"}));
+}
+
+// "插入选中行后面" with row 0 selected: each submit lands right after row 0, so three submits end up
+// in reverse order; the selection does not move.
+TEST_F(Editor, InsertAfterTheSelectedRowPutsThreeSubmitsInReverseOrder) {
+  start({"j-65,0:10;", "j-66,0:10;"});
+  list().select_list_row(0);
+  HWND click = add("动作选择/按钮x2", "鼠标点击动作 - 霜岭编程", true);
+  const Control delay = app->control_in(click, "动作/编辑框ys");
+  for (const char* d : {"1", "2", "3"}) {
+    delay.set_text(d);
+    submit(click);
+  }
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-65,0:10;|row", "s-1,1:3;|3毫秒后: 鼠标左键 > 单击",
+                                                        "s-1,1:2;|2毫秒后: 鼠标左键 > 单击",
+                                                        "s-1,1:1;|1毫秒后: 鼠标左键 > 单击", "j-66,0:10;|row"}));
+  EXPECT_EQ(list().list_selection(), 0);
+}
+
+// The modify chooser's dialog replaces the row selected when it submits, whatever was selected when
+// it opened, and may change the row's kind.
+TEST_F(Editor, ModifyReplacesTheRowSelectedAtSubmitTime) {
+  start({"j-65,0:10;", "j-66,0:10;"});
+  list().select_list_row(1);
+  HWND click = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x2", "鼠标点击动作 - 霜岭编程");
+  list().select_list_row(0);
+  app->control_in(click, "动作/组合框1").send(CB_SETCURSEL, 1);
+  app->control_in(click, "动作/组合框2").send(CB_SETCURSEL, 2);
+  submit(click);
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"s-2,3:1000;|1000毫秒后: 鼠标右键 > 按下", "j-66,0:10;|row"}));
+}
+
+TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {
+  start({"j-65,0:10;", "j-66,0:10;"});
+  list().select_list_row(-1);
+  struct Refusal {
+    const char* button;
+    const char* title;
+    const char* text;
+  } const refusals[] = {
+      {"动作按钮2", "无法执行", "您需要在编程列表中点击选中一条动作，才可以使用此功能"},
+      {"动作按钮3", "无法执行", "您需要在编程列表中点击选中一条动作，才可以执行删除"},
+  };
+  for (const auto& r : refusals) {
+    app->control(r.button).post_click();
+    const MsgBox box = app->wait_message_box(r.title);
+    EXPECT_EQ(box.text, r.text);
+    box.press();
+    app->sync();
+    EXPECT_EQ(list().list_count(), 2) << r.button;
+  }
+  list().select_list_row(0);
+  app->control("动作按钮3").click();
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-66,0:10;|row"}));
+  app->control("动作按钮x").click();
+  EXPECT_EQ(list().list_count(), 0);
+  app->control("按钮6").post_click();
+  const MsgBox box = app->wait_message_box("温馨提示");
+  EXPECT_EQ(box.text, "请添加模拟动作后再进行保存！");
+  box.press();
+}
+
+// A real double click on a row opens quick edit for it; a text without an action line is refused and
+// the dialog stays; one with an action line inside is stored exactly as typed.
+TEST_F(Editor, QuickEditRefusesTextWithoutAnActionLineAndStoresTheRestAsTyped) {
+  start({"j-65,0:10;", "j-66,0:10;"});
+  list().select_list_row(0);
+  app->activate();
+  const RECT r = list().screen_rect();
+  const RECT header = Control(reinterpret_cast<HWND>(list().send(LVM_GETHEADER))).screen_rect();
+  xdo::click({r.left + 30, header.bottom + 8}, 1, 2);
+  HWND edit = app->wait_window("第【1】行编程动作修改 - 霜岭编程");
+  EXPECT_EQ(app->control_in(edit, "快速修改/编辑框1").text(), "j-65,0:10;");
+  app->control_in(edit, "快速修改/编辑框1").set_text("s-1,1:200");
+  app->control_in(edit, "快速修改/按钮1").post_click();
+  MsgBox box = app->wait_message_box("无法保存");
+  EXPECT_EQ(box.text, "您修改的代码不符合规范，因此无法更新！");
+  box.press();
+  EXPECT_TRUE(app->has_window("第【1】行编程动作修改 - 霜岭编程"));
+  app->control_in(edit, "快速修改/编辑框1").set_text("note s-1,1:200; more");
+  app->control_in(edit, "快速修改/编辑框2").set_text("my note");
+  app->control_in(edit, "快速修改/按钮1").post_click();
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("第【1】行编程动作修改 - 霜岭编程"); }, 3000ms));
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"note s-1,1:200; more|my note", "j-66,0:10;|row"}));
+}
+
+// The save dialog proposes the selected script, writes the rows in the script format, and the new
+// file shows selected in the script list and loads back the same rows.
+TEST_F(Editor, SavedScriptIsWrittenExactlyListedAndLoadsBack) {
+  start({"j-65,0:10;", "s-1,1:20;"});
+  app->control("循环次数_编辑框").set_text("3");
+  app->control("按钮6").post_click();
+  HWND save = app->wait_window("生成脚本 - 霜岭编程");
+  EXPECT_EQ(app->control_in(save, "生成脚本/编辑框1").text(), "zuroro_base.ini");
+  EXPECT_EQ(app->control_in(save, "生成脚本/编辑框2").text(), "3");
+  app->control_in(save, "生成脚本/编辑框1").set_text("zuroro_made.ini");
+  app->control_in(save, "生成脚本/编辑框3").set_text("第一行\r\n second");
+  app->control_in(save, "生成脚本/按钮1").post_click();
+  const MsgBox box = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(box.text, "zuroro_made.ini：保存完毕！");
+  box.press();
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("生成脚本 - 霜岭编程"); }, 3000ms));
+
+  std::string bytes = dir.read("zuroro_made.ini");
+  bytes = std::regex_replace(bytes, std::regex("build_time=[0-9: -]+\r\n"), "build_time=T\r\n");
+  EXPECT_EQ(bytes, gbk("# 第一行\r\n#  second\r\n\r\n\r\n[config]\r\nshuangling=霜岭挂机订阅版8.97\r\nbuild_time=T\r\n"
+                       "round=3\r\n[1]\r\ntask=j-65,0:10;\r\ntask_des=row\r\n[2]\r\ntask=s-1,1:20;\r\ntask_des=row\r\n"));
+  const Control combo = app->control("组合框_脚本列表");
+  ASSERT_GE(combo.combo_selection(), 0);
+  EXPECT_EQ(combo.combo_items()[static_cast<size_t>(combo.combo_selection())], "zuroro_made.ini");
+  const auto before = rows_of(list());
+  app->control("动作按钮x").click();
+  combo.select_combo(combo.combo_selection());
+  EXPECT_EQ(rows_of(list()), before);
+  EXPECT_EQ(app->control("循环次数_编辑框").text(), "3");
+}
+
+// The viewer shows the file with its build line; a script of 100,000 rows with comments opens while
+// the window keeps answering (the comments are coloured a chunk at a time).
+TEST_F(Editor, ViewerShowsTheScriptAndALargeOneKeepsTheWindowAnswering) {
+  std::string big = "# a comment\r\n\r\n\r\n[config]\r\nshuangling=霜岭挂机订阅版8.97\r\nbuild_time=2024-01-02 03:04:05\r\n"
+                    "round=1\r\n";
+  for (int i = 1; i <= 100'000; ++i)
+    big += "[" + std::to_string(i) + "]\r\ntask=j-65,0:10;\r\ntask_des=# row " + std::to_string(i) + "\r\n";
+  dir.write("zuroro_big.ini", gbk(big));
+  start();
+  Control(GetParent(app->control("透明标签15").hwnd()))
+      .post(WM_COMMAND, MAKEWPARAM(control_id("透明标签15"), STN_CLICKED),
+            reinterpret_cast<LPARAM>(app->control("透明标签15").hwnd()));
+  HWND viewer = app->wait_window("zuroro_big.ini");
+  EXPECT_EQ(app->control_in(viewer, "脚本查看/标签1").text(), "软件构建：霜岭挂机订阅版8.97，构建时间：2024-01-02 03:04:05");
+  const Control text = app->control_in(viewer, "脚本查看/代码框");
+  // The text arrives a piece at a time; meanwhile every question is answered within two seconds.
+  EXPECT_TRUE(wait_until([&] { return text.send(WM_GETTEXTLENGTH, 0, 0, 2000ms) > 3'000'000; }, 120000ms, 200ms));
+  for (int i = 0; i < 5; ++i) {
+    Control(viewer).send(WM_NULL, 0, 0, 2000ms);  // and while the comments are coloured
+    Sleep(100);
+  }
+  Control(viewer).post(WM_CLOSE);
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("zuroro_big.ini"); }, 5000ms));
+  app->window().send(WM_NULL, 0, 0, 5000ms);  // closing a large viewer does not hold the window
+}
+
+}  // namespace
