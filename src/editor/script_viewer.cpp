@@ -86,15 +86,8 @@ std::string explorer_select_command(std::string_view program_dir, std::string_vi
   std::string path(program_dir);
   if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
   path += file_name;
-  std::string command = "explorer /select, ";
-  if (path.find_first_of(" ,") != std::string::npos) {
-    command += '"';
-    command += path;
-    command += '"';
-  } else {
-    command += path;
-  }
-  return command;
+  // Always quoted: a name may hold blanks, commas or other characters the command line would split.
+  return "explorer /select, \"" + path + "\"";
 }
 
 }  // namespace sk::editor

@@ -175,9 +175,9 @@ TEST(ScriptViewer, ExplorerSelectsTheFile) {
     const char* name;
     const char* want;
   } const cases[] = {
-      {"C:\\SlateKeeper", "zuroro_a.ini", "explorer /select, C:\\SlateKeeper\\zuroro_a.ini"},
-      {"C:\\", "zuroro_a.ini", "explorer /select, C:\\zuroro_a.ini"},
-      {"D:\\霜岭", "zuroro_每日.ini", "explorer /select, D:\\霜岭\\zuroro_每日.ini"},
+      {"C:\\SlateKeeper", "zuroro_a.ini", "explorer /select, \"C:\\SlateKeeper\\zuroro_a.ini\""},
+      {"C:\\", "zuroro_a.ini", "explorer /select, \"C:\\zuroro_a.ini\""},
+      {"D:\\霜岭", "zuroro_每日.ini", "explorer /select, \"D:\\霜岭\\zuroro_每日.ini\""},
       {"C:\\Program Files\\SK", "zuroro_a.ini", "explorer /select, \"C:\\Program Files\\SK\\zuroro_a.ini\""},
       {"C:\\SK", "zuroro_a,b.ini", "explorer /select, \"C:\\SK\\zuroro_a,b.ini\""},
   };
