@@ -1,0 +1,132 @@
+#include "net/notices.h"
+
+#include <array>
+
+#include "net/md5.h"
+#include "support/regex.h"
+#include "support/text.h"
+
+namespace sk::net {
+namespace {
+
+constexpr size_t kSuffixSize = 9;
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string scramble_suffix(std::string_view notice_key) {
+  std::string s = md5_hex(notice_key).substr(2, kSuffixSize);
+  for (char& c : s) c = upper(c);
+  return s;
+}
+
+std::string unscramble(std::string_view value, std::string_view notice_key) {
+  if (value.size() < kSuffixSize || value.substr(value.size() - kSuffixSize) != scramble_suffix(notice_key))
+    return {};
+  const std::string_view body = value.substr(0, value.size() - kSuffixSize);
+  std::string gbk;
+  for (size_t i = 0; i + 1 < body.size(); i += 2) {
+    const int hi = hex_digit(body[i]);
+    if (hi < 0) continue;
+    const int lo = hex_digit(body[i + 1]);
+    const int byte = lo < 0 ? hi : hi * 16 + lo;  // a pair read as far as it is hexadecimal
+    const char plain = static_cast<char>(byte ^ 0x10);
+    if (plain == '\0') break;  // the plain text ends at its first zero
+    gbk += plain;
+  }
+  return gbk_to_utf8(gbk);
+}
+
+std::optional<std::string> notice_copy(std::string_view body) {
+  const std::string text = decode_utf8(body);
+  std::string low = text;
+  for (char& c : low)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (low.find("[shuangling]") == std::string::npos) return std::nullopt;
+  return utf8_to_gbk(text);
+}
+
+Notices read_notices(const ini::Document& copy, std::string_view notice_key) {
+  const auto plain = [&](std::string_view section, std::string_view key) { return copy.get(section, key, ""); };
+  const auto scrambled = [&](std::string_view section, std::string_view key) {
+    return unscramble(copy.get(section, key, ""), notice_key);
+  };
+  Notices n;
+  n.loaded = true;
+  n.notify = plain("shuangling", "notify");
+  n.welcome_img = plain("shuangling", "welcome_img");
+  n.welcome_img_url = plain("shuangling", "welcome_img_url");
+  n.welcome_msg = plain("shuangling", "welcome_msg");
+  n.welcome_msg_url = plain("shuangling", "welcome_msg_url");
+  n.welcome_show = plain("shuangling", "welcome_show");
+  n.zuroro_share = plain("shuangling", "zuroro_share");
+  n.zuroro_upload = plain("shuangling", "zuroro_upload");
+  n.tj = scrambled("shuangling", "tj");
+  n.muisc = scrambled("shuangling", "muisc");
+  n.qrcode = plain("shuangling", "qrcode");
+  n.rivo_share = scrambled("zuroro", "rivo_share");
+  n.rivo_dir = scrambled("zuroro", "rivo_dir");
+  n.rivo_ak = scrambled("zuroro", "rivo_ak");
+  return n;
+}
+
+Notices unavailable_notices(const NoticeFallbacks& fallbacks) {
+  Notices n;
+  n.welcome_img_url = fallbacks.welcome_img_url;
+  n.tj = fallbacks.tj;
+  n.muisc = fallbacks.muisc;
+  return n;
+}
+
+Notices fetch_notices(WebClient& web, const std::optional<std::string>& address, std::string_view agent_line,
+                      const std::filesystem::path& local_copy, std::string_view notice_key,
+                      const NoticeFallbacks& fallbacks) {
+  if (!address) return unavailable_notices(fallbacks);
+  Request request;
+  request.url = *address;
+  request.extra_headers = std::string(agent_line);
+  const Response response = web.request(request);
+  const auto copy = response.ok ? notice_copy(response.body) : std::nullopt;
+  if (!copy) return unavailable_notices(fallbacks);
+  ini::replace_file_atomically(local_copy, *copy);
+  return read_notices(ini::Document(*copy), notice_key);
+}
+
+std::vector<ExtensionOffer> extension_offers(std::string_view copy_text) {
+  regex::Search search;
+  const regex::Options options{.case_sensitive = false, .multi_line = false, .global = true};
+  std::vector<ExtensionOffer> offers;
+  if (!search.run("(down|run|browser)_.*?=(.+?)<(.+?)>(@start_0|@start_1)?", copy_text, options)) return offers;
+  for (int i = 1; i <= search.count(); ++i)
+    offers.push_back({search.group(i, 1), search.group(i, 2), search.group(i, 3), search.group(i, 4)});
+  return offers;
+}
+
+bool is_safe_file_name(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
+  }
+  if (name.back() == '.' || name.back() == ' ') return false;
+  // The system maps these names to devices in every directory, whatever follows the first dot.
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = upper(c);
+  static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (auto d : kDevices)
+    if (base == d) return false;
+  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9')
+    return false;
+  return true;
+}
+
+}  // namespace sk::net
