@@ -23,6 +23,17 @@ void ActionList::insert(size_t index, script::Row row) {
   InvalidateRect(list_, nullptr, FALSE);
 }
 
+void ActionList::append(std::vector<script::Row> rows) {
+  if (rows.empty()) return;
+  {
+    std::lock_guard lock(rows_lock_);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  SendMessageW(list_, LVM_ENSUREVISIBLE, rows_.size() - 1, FALSE);
+  InvalidateRect(list_, nullptr, FALSE);
+}
+
 void ActionList::replace(size_t index, script::Row row) {
   {
     std::lock_guard lock(rows_lock_);

@@ -24,6 +24,7 @@ class ActionList {
   void insert(size_t index, script::Row row);  // index == count appends
   void replace(size_t index, script::Row row);
   void erase(size_t index);
+  void append(std::vector<script::Row> rows);  // one redraw for the batch
   // Any thread: the rows are replaced only on the UI thread, under the lock these two take.
   size_t count() const;
   std::string action(size_t i) const;  // column 0 of row i; "" when there is no such row

@@ -26,6 +26,7 @@
 #define IDD_SAVE_SCRIPT         207
 #define IDD_VIEWER              208
 #define IDD_WINDOW_CONTROL      209
+#define IDD_RECORDER            210
 #define IDI_APP                 1
 #define IDR_MANIFEST_DUMMY      2
 
@@ -212,6 +213,31 @@
 #define IDC_WC_LABEL_2          3572 // 外部窗口/标签2
 #define IDC_WC_LABEL_3          3573 // 外部窗口/标签3
 #define IDC_WC_LABEL_4          3574 // 外部窗口/标签4
+
+// Recorder (src/record): IDs 3600-3699, names "录制/control"; IDD_RECORDER 210.
+#define IDC_REC_TOGGLE          3600 // 录制/按钮1
+#define IDC_REC_MOUSE           3601 // 录制/选择框1
+#define IDC_REC_KEYBOARD        3602 // 录制/选择框2
+#define IDC_REC_MODE_LABEL      3603 // 录制/标签_sb
+#define IDC_REC_ABSOLUTE        3604 // 录制/单选框1_sb
+#define IDC_REC_OFFSET          3605 // 录制/单选框2_sb
+#define IDC_REC_RATIO_LABEL     3606 // 录制/标签_偏移比例
+#define IDC_REC_RATIO           3607 // 录制/编辑框_偏移_比例值
+#define IDC_REC_ORIGIN_FIRST    3608 // 录制/选择框_偏移_首行移动到原点
+#define IDC_REC_CLEAN           3609 // 录制/选择框_code_clean
+#define IDC_REC_KINDS_LABEL     3610 // 录制/标签4
+#define IDC_REC_CODE_LABEL      3611 // 录制/标签6
+#define IDC_REC_ADVICE          3612 // 录制/标签2
+#define IDC_REC_STATUS          3613 // 录制/标签1
+#define IDC_REC_PICKER          3614 // 录制/图片框1
+#define IDC_REC_FLAG            3615 // 录制/选择框3
+// The origin input box (a dialog template of its own) and the recorder's Alt+Home hotkey identifier.
+#define IDD_RECORDER_ORIGIN     3680
+#define IDC_REC_ORIGIN_PROMPT   3681 // 录制原点/标签
+#define IDC_REC_ORIGIN_TEXT     3682 // 录制原点/编辑框
+#define IDC_REC_ORIGIN_OK       3683 // 录制原点/确定
+#define IDC_REC_ORIGIN_CANCEL   3684 // 录制原点/取消
+#define HOTKEY_RECORDER         3699
 
 // Hotkey identifiers of the shell's three runners
 #define HOTKEY_HANGUP           1

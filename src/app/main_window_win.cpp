@@ -6,6 +6,7 @@
 #include "app/os_info.h"
 #include "app/pages_win.h"
 #include "app/shell_texts.h"
+#include "record/recorder_win.h"
 #include "input/keys.h"
 #include "support/message_pump_win.h"
 #include "support/wide_win.h"
@@ -331,10 +332,19 @@ tools::Shell MainWindow::tools_shell() {
   return {hwnd_, [this](std::string_view line) { log_->append(line); }, [this] { set_topmost(false); }};
 }
 
+void MainWindow::open_recorder() {
+  if (exiting_) return;
+  record::open_recorder({hwnd_, [this] { set_topmost(false); },
+                         [this] { return hotkeys_.name(RunnerHotkeys::Hangup); },
+                         [this] { action_list_.clear(); },
+                         [this](std::vector<script::Row> rows) { action_list_.append(std::move(rows)); }});
+}
+
 void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
   editor_.close_dialogs();
+  record::close_recorder();  // its hooks and poller end before the runners are waited for
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
   // ticker before anything its ticks use), and every toggle refuses from here on.
   hotkeys_.release_all();

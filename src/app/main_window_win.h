@@ -60,6 +60,7 @@ class MainWindow {
   ScriptEditor& editor() { return editor_; }
   // What the window tools need of this window.
   tools::Shell tools_shell();
+  void open_recorder();
 
   void show_page(int index);
   // The keyboard focus never rests on a hidden control (the dialog-key handling would search for a

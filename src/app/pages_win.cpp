@@ -231,7 +231,7 @@ class ClickPage final : public Page {
     SendMessageW(buttons, CB_SETCURSEL, 0, 0);
     HWND sounds = GetDlgItem(hwnd(), IDC_SOUND_PREVIEW);
     add_item(sounds, repeat::texts::kSoundPrompt);
-    for (int i = 1; i <= sound::kEffectCount; ++i) add_item(sounds, sound::name(static_cast<sound::Effect>(i)));
+    for (int i = 1; i <= sound::kPreviewEffectCount; ++i) add_item(sounds, sound::name(static_cast<sound::Effect>(i)));
     SendMessageW(sounds, CB_SETCURSEL, 0, 0);
     capture_keys(GetDlgItem(hwnd(), IDC_CLICK_KEY), [this](int vk) { shell_.clicker().capture_key(vk); });
   }
@@ -246,7 +246,7 @@ class ClickPage final : public Page {
     }
     if (id == IDC_SOUND_PREVIEW && code == CBN_SELCHANGE) {
       auto i = SendMessageW(GetDlgItem(hwnd(), id), CB_GETCURSEL, 0, 0);
-      if (i >= 1 && i <= sound::kEffectCount) sound::play(static_cast<sound::Effect>(i));
+      if (i >= 1 && i <= sound::kPreviewEffectCount) sound::play(static_cast<sound::Effect>(i));
       return true;
     }
     return false;

@@ -291,7 +291,8 @@ bool ScriptEditor::on_command(int id, int code) {
       else save_dialog();
       return true;
     case IDC_RECORD:
-      return true;  // the recorder's window arrives with the recorder
+      shell_.open_recorder();
+      return true;
     default:
       return false;
   }

@@ -17,7 +17,7 @@ struct Note {
 
 // Starts rise, stops fall; each runner has its own pitch so they can be told apart by ear.
 std::array<Note, 2> notes(Effect e) {
-  const double base[] = {523.25, 659.25, 783.99};  // C5, E5, G5
+  const double base[] = {523.25, 659.25, 783.99, 440.0};  // C5, E5, G5; A4 for the recorder
   double b = base[(static_cast<int>(e) - 1) / 2];
   bool start = static_cast<int>(e) % 2 == 1;
   return start ? std::array<Note, 2>{{{b, 0.09}, {b * 1.5, 0.12}}}
@@ -64,8 +64,8 @@ std::vector<uint8_t> synthesize(Effect e) {
 }  // namespace
 
 std::string_view name(Effect e) {
-  static constexpr std::string_view kNames[] = {"挂机启动", "挂机停止", "连点启动",
-                                                "连点停止", "连按启动", "连按停止"};
+  static constexpr std::string_view kNames[] = {"挂机启动", "挂机停止", "连点启动", "连点停止",
+                                                "连按启动", "连按停止", "录制开始", "录制停止"};
   return kNames[static_cast<int>(e) - 1];
 }
 

@@ -6,10 +6,12 @@
 
 namespace sk::sound {
 
-enum class Effect { HangupStart = 1, HangupStop, ClickStart, ClickStop, PressStart, PressStop };
-inline constexpr int kEffectCount = 6;
+enum class Effect { HangupStart = 1, HangupStop, ClickStart, ClickStop, PressStart, PressStop, RecordStart, RecordStop };
+inline constexpr int kEffectCount = 8;
+// The auto-clicker's preview list offers the first six (the runners'); the recorder's two are not in it.
+inline constexpr int kPreviewEffectCount = 6;
 
-// "挂机启动", "挂机停止", "连点启动", "连点停止", "连按启动", "连按停止".
+// "挂机启动", "挂机停止", "连点启动", "连点停止", "连按启动", "连按停止", "录制开始", "录制停止".
 std::string_view name(Effect e);
 
 // A complete RIFF/WAVE image (PCM, 16-bit mono, 22,050 Hz) of the effect; the same bytes every call.

@@ -1,0 +1,29 @@
+#pragma once
+// The recorder window as the main window opens it (按钮5 "录制"): not modal, one at a time, placed
+// bottom-right above the taskbar; the main window is hidden while it is open.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "script/script_file.h"
+
+namespace sk::record {
+
+// What the recorder needs of the main window. Every call is made on the UI thread.
+struct RecorderShell {
+  HWND main = nullptr;                                    // hidden while open; owner of Alt+Home
+  std::function<void()> drop_topmost;                     // the main window's always-on-top off
+  std::function<std::string()> playback_hotkey_name;      // "" when the hang-up hotkey is not registered
+  std::function<void()> clear_rows;                       // empties the action list
+  std::function<void(std::vector<script::Row>)> append_rows;  // appends rows at the end, in order
+};
+
+// Opens the recorder, or brings the open one to the front.
+void open_recorder(const RecorderShell& shell);
+// Exit: stops a recording (hooks removed, poller ended) and closes the window; the main window is
+// not shown again.
+void close_recorder();
+
+}  // namespace sk::record

@@ -1,0 +1,252 @@
+// The recorder on the real exe: its window as it opens and closes, and what the user's own pointer and
+// keys (xdotool, over the target program) become in the action list.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "support/wide_win.h"
+#include "tools/placement.h"
+#include "input/keys.h"
+#include "record/texts.h"
+#include "record/window.h"
+
+using namespace e2e;
+namespace rec = sk::record;
+
+namespace {
+
+const std::string kCaption(rec::texts::kCaption);
+
+// A window's caption without sending it a message: a dialog still being built may refuse them.
+std::string caption_of(HWND w) {
+  wchar_t text[256];
+  const int n = InternalGetWindowText(w, text, 256);
+  return sk::narrow(std::wstring_view(text, static_cast<size_t>(std::max(n, 0))));
+}
+
+HWND wait_caption(const App& app, std::string_view caption) {
+  HWND found = nullptr;
+  const bool seen = wait_until([&] {
+    for (HWND w : top_level_windows(app.pid()))
+      if (caption_of(w) == caption) return (found = w) != nullptr;
+    return false;
+  });
+  if (!seen) throw std::runtime_error("no window \"" + std::string(caption) + "\"");
+  return found;
+}
+
+// The taskbar's thickness by the placement rule, from what this process sees of the same desktop.
+int taskbar_thickness() {
+  APPBARDATA bar{};
+  bar.cbSize = sizeof bar;
+  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) bar.rc = RECT{};
+  DISPLAY_DEVICEW device{};
+  device.cb = sizeof device;
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplayDevicesW(nullptr, 0, &device, 0) ||
+      !EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode))
+    return 0;
+  return sk::tools::taskbar_thickness({bar.rc.left, bar.rc.top, bar.rc.right, bar.rc.bottom},
+                                      static_cast<int32_t>(mode.dmPelsWidth), static_cast<int32_t>(mode.dmPelsHeight));
+}
+
+struct Row {
+  std::string line;
+  std::string description;
+};
+
+struct Recorder : ::testing::Test {
+  void SetUp() override {
+    target.emplace(Target::start(dir, {kBesideApp}));
+    app.emplace(App::start(dir));
+    app->control("button_do_code").click();
+    app->control("按钮5").click();
+    window = wait_caption(*app, kCaption);
+  }
+  Control control(std::string_view name) const { return app->control_in(window, "录制/" + std::string(name)); }
+  std::string status() const { return control("标签1").text(); }
+
+  // 按钮1 clicked (not through the hooks) and the status line once the start is done.
+  void start_recording() const {
+    control("按钮1").click();
+    ASSERT_TRUE(wait_until([&] { return status() != rec::texts::kStatusStarting; }, 5000ms)) << status();
+  }
+  void stop_by_button() const { control("按钮1").click(); }
+
+  std::vector<Row> rows() const {
+    const Control list = app->control("超级列表框1");
+    std::vector<Row> out;
+    for (int i = 0; i < list.list_count(); ++i) out.push_back({list.list_cell(i, 0), list.list_cell(i, 1)});
+    return out;
+  }
+  std::vector<Row> wait_rows(size_t n) const {
+    std::vector<Row> r;
+    wait_until([&] { return (r = rows()).size() >= n; }, 5000ms);
+    return r;
+  }
+
+  ProgramDir dir;
+  std::optional<Target> target;
+  std::optional<App> app;
+  HWND window = nullptr;
+};
+
+// Rows whose action line starts with one of the prefixes, in order.
+std::vector<Row> with_prefix(const std::vector<Row>& rows, std::initializer_list<std::string_view> prefixes) {
+  std::vector<Row> out;
+  for (const Row& r : rows)
+    for (std::string_view p : prefixes)
+      if (r.line.starts_with(p)) out.push_back(r);
+  return out;
+}
+
+// "s-1,3:<d>;" with "<d>毫秒后: <summary>".
+void expect_row(const Row& row, std::string_view head, std::string_view summary) {
+  const std::smatch m = [&] {
+    std::smatch match;
+    std::regex_match(row.line, match, std::regex(std::string(head) + ":(\\d+);"));
+    return match;
+  }();
+  ASSERT_FALSE(m.empty()) << row.line;
+  EXPECT_EQ(row.description, m[1].str() + "毫秒后: " + std::string(summary)) << row.line;
+}
+
+TEST_F(Recorder, OpensBottomRightWithItsComponentsAndHidesTheMainWindowUntilClosed) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.right - r.left, rec::kWindowWidth);
+  EXPECT_EQ(r.bottom - r.top, rec::kWindowHeight);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN) - taskbar_thickness()) << "the bottom edge on the taskbar";
+  EXPECT_FALSE(IsWindowVisible(app->main_window()));
+  EXPECT_FALSE(app->message_box(rec::texts::kHotkeyConflictTitle).has_value()) << "Alt+Home is free";
+
+  for (const rec::Component& c : rec::kComponents) {
+    SCOPED_TRACE(std::string(c.name));
+    const Control ctl = control(c.name);
+    if (c.kind != rec::ComponentKind::PictureBox) {
+      EXPECT_EQ(ctl.text(), c.caption);
+    }
+    if (c.kind == rec::ComponentKind::CheckBox || c.kind == rec::ComponentKind::RadioButton) {
+      EXPECT_EQ(ctl.checked(), c.checked);
+    }
+    EXPECT_EQ(ctl.shown(), c.visible);
+  }
+  RECT flag = control("选择框3").screen_rect();
+  EXPECT_GE(flag.left, r.right) << "the flag box lies outside the window";
+
+  // The options come and go with their boxes.
+  control("选择框1").click();
+  for (auto name : rec::kModeControls) EXPECT_FALSE(control(name).shown()) << name;
+  control("选择框1").click();
+  for (auto name : rec::kModeControls) EXPECT_TRUE(control(name).shown()) << name;
+
+  Control(window).post(WM_CLOSE);
+  ASSERT_TRUE(wait_until([&] { return !app->has_window(kCaption); }, 5000ms));
+  EXPECT_TRUE(wait_until([&] { return IsWindowVisible(app->main_window()) != FALSE; }, 3000ms));
+}
+
+TEST_F(Recorder, ClickAndKeyBecomeRowsAndAltHomeStopsWithoutBeingRecorded) {
+  const POINT spot = kBesideAppCentre;
+  xdo::move({spot.x - 60, spot.y});  // the click's own move then gives a row
+  start_recording();
+  ASSERT_EQ(status(), rec::texts::kStatusRecording);
+  EXPECT_TRUE(control("选择框3").checked());
+  xdo::click(spot);
+  target->wait_events([](const auto& ev) { return !only(ev, {"lup"}).empty(); });
+  xdo::key("a");
+  target->wait_events([](const auto& ev) { return !only(ev, {"keyup"}).empty(); });
+  std::vector<Row> got = wait_rows(4);
+
+  // Alt held, Home pressed: the stop comes from the hotkey; neither key is a row.
+  xdo::key("alt+Home");
+  ASSERT_TRUE(wait_until([&] { return !control("选择框3").checked(); }, 5000ms)) << status();
+  EXPECT_EQ(status(), std::string(rec::texts::kStatusStoppedPrefix) + sk::keys::name_of(VK_HOME));
+  Sleep(200);
+  got = rows();
+
+  ASSERT_FALSE(got.empty());
+  EXPECT_TRUE(got.front().line.ends_with(":10;")) << got.front().line;
+  EXPECT_TRUE(got.front().description.starts_with("10毫秒后: ")) << got.front().description;
+
+  const std::vector<Row> clicks = with_prefix(got, {"s-"});
+  ASSERT_EQ(clicks.size(), 2u);
+  expect_row(clicks[0], "s-1,3", "鼠标左键 > 按下");
+  expect_row(clicks[1], "s-1,4", "鼠标左键 > 放开");
+  const std::vector<Row> keys = with_prefix(got, {"j-"});
+  ASSERT_EQ(keys.size(), 2u) << "no Alt, no Home";
+  expect_row(keys[0], "j-65,1", "按键" + sk::keys::name_of(65) + " > 按下");
+  expect_row(keys[1], "j-65,2", "按键" + sk::keys::name_of(65) + " > 放开");
+  // The pointer moved onto the target before the click: the move's row comes first.
+  const std::vector<Row> moves = with_prefix(got, {"y-"});
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().line.substr(0, moves.back().line.find(':')),
+            "y-" + std::to_string(spot.x) + "," + std::to_string(spot.y));
+}
+
+TEST_F(Recorder, BothKindsOffRecordNothingAndTheStopReportsAFailure) {
+  control("选择框1").click();
+  control("选择框2").click();
+  start_recording();
+  xdo::click(kBesideAppCentre);
+  target->wait_events([](const auto& ev) { return !only(ev, {"lup"}).empty(); });
+  target->activate();
+  xdo::key("b");
+  target->wait_events([](const auto& ev) { return !only(ev, {"keyup"}).empty(); });
+  Sleep(100);
+  stop_by_button();
+  EXPECT_EQ(status(), rec::texts::kStatusStopFailed);
+  EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(Recorder, OffsetModeStartsAtTheOriginAndScalesTheFirstOffset) {
+  control("单选框2_sb").post_click();  // asks for the origin in a modal box
+  const HWND ask = wait_caption(*app, rec::texts::kOriginTitle);
+  EXPECT_EQ(app->control_in(ask, "录制原点/编辑框").text(), "0,0");
+  app->control_in(ask, "录制原点/编辑框").set_text("100,100");
+  app->control_in(ask, "录制原点/确定").post_click();
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(ask); }));
+  MsgBox set = app->wait_message_box(rec::texts::kOriginTitle);
+  EXPECT_EQ(set.text, "您的原点坐标已经设定完成！\r\nX坐标：100，Y坐标：100");
+  set.press();
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(set.hwnd); }));
+  for (auto name : rec::kOffsetControls) EXPECT_TRUE(control(name).shown()) << name;
+  control("编辑框_偏移_比例值").set_text("0.5");
+
+  xdo::move({140, 120});
+  start_recording();
+  std::vector<Row> got = wait_rows(2);
+  Sleep(300);  // a resting pointer adds nothing
+  stop_by_button();
+  got = rows();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].line, "y-100,100:10;");
+  EXPECT_EQ(got[0].description, "10毫秒后: 鼠标移动 > 100,100");
+  expect_row(got[1], "@y-20,10", "鼠标偏移 > 20,10");
+}
+
+TEST_F(Recorder, CancelledOriginFallsBackToAbsoluteMode) {
+  control("单选框2_sb").post_click();
+  const HWND ask = wait_caption(*app, rec::texts::kOriginTitle);
+  app->control_in(ask, "录制原点/取消").post_click();
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(ask); }));
+  MsgBox refused = app->wait_message_box(rec::texts::kOriginTitle);
+  EXPECT_EQ(refused.text, rec::texts::kOriginRefused);
+  refused.press();
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(refused.hwnd); }));
+  EXPECT_TRUE(control("单选框1_sb").checked());
+  EXPECT_FALSE(control("单选框2_sb").checked());
+  for (auto name : rec::kOffsetControls) EXPECT_FALSE(control(name).shown()) << name;
+}
+
+}  // namespace
