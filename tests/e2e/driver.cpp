@@ -735,7 +735,7 @@ Control App::control(std::string_view name, Ms timeout) const {
 // messages from other processes.
 static std::string caption_of(HWND w) {
   wchar_t text[512];
-  const int n = GetWindowTextW(w, text, 512);
+  const int n = InternalGetWindowText(w, text, 512);
   return sk::narrow(std::wstring(text, static_cast<size_t>(std::max(n, 0))));
 }
 

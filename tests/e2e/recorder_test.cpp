@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "tools/window_ops_win.h"
 #include "support/wide_win.h"
 #include "tools/placement.h"
 #include "input/keys.h"
@@ -26,39 +27,7 @@ namespace {
 
 const std::string kCaption(rec::texts::kCaption);
 
-// A window's caption without sending it a message: a dialog still being built may refuse them.
-std::string caption_of(HWND w) {
-  wchar_t text[256];
-  const int n = InternalGetWindowText(w, text, 256);
-  return sk::narrow(std::wstring_view(text, static_cast<size_t>(std::max(n, 0))));
-}
 
-HWND wait_caption(const App& app, std::string_view caption) {
-  HWND found = nullptr;
-  const bool seen = wait_until([&] {
-    for (HWND w : top_level_windows(app.pid()))
-      if (caption_of(w) == caption) return (found = w) != nullptr;
-    return false;
-  });
-  if (!seen) throw std::runtime_error("no window \"" + std::string(caption) + "\"");
-  return found;
-}
-
-// The taskbar's thickness by the placement rule, from what this process sees of the same desktop.
-int taskbar_thickness() {
-  APPBARDATA bar{};
-  bar.cbSize = sizeof bar;
-  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) bar.rc = RECT{};
-  DISPLAY_DEVICEW device{};
-  device.cb = sizeof device;
-  DEVMODEW mode{};
-  mode.dmSize = sizeof mode;
-  if (!EnumDisplayDevicesW(nullptr, 0, &device, 0) ||
-      !EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode))
-    return 0;
-  return sk::tools::taskbar_thickness({bar.rc.left, bar.rc.top, bar.rc.right, bar.rc.bottom},
-                                      static_cast<int32_t>(mode.dmPelsWidth), static_cast<int32_t>(mode.dmPelsHeight));
-}
 
 struct Row {
   std::string line;
@@ -71,7 +40,7 @@ struct Recorder : ::testing::Test {
     app.emplace(App::start(dir));
     app->control("button_do_code").click();
     app->control("按钮5").click();
-    window = wait_caption(*app, kCaption);
+    window = app->wait_window(kCaption);
   }
   Control control(std::string_view name) const { return app->control_in(window, "录制/" + std::string(name)); }
   std::string status() const { return control("标签1").text(); }
@@ -127,7 +96,7 @@ TEST_F(Recorder, OpensBottomRightWithItsComponentsAndHidesTheMainWindowUntilClos
   EXPECT_EQ(r.right - r.left, rec::kWindowWidth);
   EXPECT_EQ(r.bottom - r.top, rec::kWindowHeight);
   EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN) - taskbar_thickness()) << "the bottom edge on the taskbar";
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN) - sk::tools::taskbar_thickness()) << "the bottom edge on the taskbar";
   EXPECT_FALSE(IsWindowVisible(app->main_window()));
   EXPECT_FALSE(app->message_box(rec::texts::kHotkeyConflictTitle).has_value()) << "Alt+Home is free";
 
@@ -211,7 +180,7 @@ TEST_F(Recorder, BothKindsOffRecordNothingAndTheStopReportsAFailure) {
 
 TEST_F(Recorder, OffsetModeStartsAtTheOriginAndScalesTheFirstOffset) {
   control("单选框2_sb").post_click();  // asks for the origin in a modal box
-  const HWND ask = wait_caption(*app, rec::texts::kOriginTitle);
+  const HWND ask = app->wait_window(rec::texts::kOriginTitle);
   EXPECT_EQ(app->control_in(ask, "录制原点/编辑框").text(), "0,0");
   app->control_in(ask, "录制原点/编辑框").set_text("100,100");
   app->control_in(ask, "录制原点/确定").post_click();
@@ -237,7 +206,7 @@ TEST_F(Recorder, OffsetModeStartsAtTheOriginAndScalesTheFirstOffset) {
 
 TEST_F(Recorder, CancelledOriginFallsBackToAbsoluteMode) {
   control("单选框2_sb").post_click();
-  const HWND ask = wait_caption(*app, rec::texts::kOriginTitle);
+  const HWND ask = app->wait_window(rec::texts::kOriginTitle);
   app->control_in(ask, "录制原点/取消").post_click();
   ASSERT_TRUE(wait_until([&] { return !IsWindow(ask); }));
   MsgBox refused = app->wait_message_box(rec::texts::kOriginTitle);

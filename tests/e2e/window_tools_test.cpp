@@ -14,6 +14,7 @@
 
 #include "../target/sk_target.h"
 #include "driver.h"
+#include "tools/window_ops_win.h"
 #include "support/wide_win.h"
 #include "tools/placement.h"
 
@@ -27,36 +28,19 @@ constexpr std::string_view kMoveCaption = "鼠标移动动作 - 霜岭编程";
 std::string handle_of(HWND h) { return std::to_string(reinterpret_cast<intptr_t>(h)); }
 std::string decimal(long n) { return std::to_string(n); }
 
-// A window's caption without sending it a message: a dialog that is still being built may refuse them.
-std::string caption_of(HWND w) {
-  wchar_t text[256];
-  const int n = InternalGetWindowText(w, text, 256);
-  return sk::narrow(std::wstring_view(text, static_cast<size_t>(std::max(n, 0))));
-}
-
-HWND wait_caption(const App& app, std::string_view caption) {
-  HWND found = nullptr;
-  const bool seen = wait_until([&] {
-    for (HWND w : top_level_windows(app.pid()))
-      if (caption_of(w) == caption) return (found = w) != nullptr;
-    return false;
-  });
-  if (!seen) throw std::runtime_error("no window \"" + std::string(caption) + "\"");
-  return found;
-}
 
 HWND open_window_control(const App& app) {
   app.control("button_do_reserve").click();
   app.control("按钮10").post_click();  // modal: its click returns when the window closes
-  return wait_caption(app, kControlCaption);
+  return app.wait_window(kControlCaption);
 }
 
 HWND open_mouse_move(const App& app) {
   app.control("button_do_code").click();
   app.control("动作按钮1").post_click();
-  const HWND chooser = wait_caption(app, "添加动作 - 霜岭编程");
+  const HWND chooser = app.wait_window("添加动作 - 霜岭编程");
   app.control_in(chooser, "动作选择/按钮x1").post_click();
-  return wait_caption(app, kMoveCaption);
+  return app.wait_window(kMoveCaption);
 }
 
 // Pointer input through the X server, a step at a time so Wine sees every move.
@@ -92,21 +76,6 @@ std::optional<Layered> layered(HWND w) {
   return l;
 }
 
-// The taskbar's thickness by the placement rule, from what this process sees of the same desktop.
-int taskbar_thickness() {
-  APPBARDATA bar{};
-  bar.cbSize = sizeof bar;
-  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) bar.rc = RECT{};
-  DISPLAY_DEVICEW device{};
-  device.cb = sizeof device;
-  DEVMODEW mode{};
-  mode.dmSize = sizeof mode;
-  if (!EnumDisplayDevicesW(nullptr, 0, &device, 0) ||
-      !EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode))
-    return 0;
-  return sk::tools::taskbar_thickness({bar.rc.left, bar.rc.top, bar.rc.right, bar.rc.bottom},
-                                      static_cast<int32_t>(mode.dmPelsWidth), static_cast<int32_t>(mode.dmPelsHeight));
-}
 
 // ---- External window control window ---------------------------------------------------------------
 
@@ -118,7 +87,7 @@ TEST(WindowControl, PlacementButtonsMoveTheWindowAboveTheTaskbarAndWriteTheirLab
   app.control_in(tool, "外部窗口/编辑框3").set_text(handle_of(target.hwnd()));
 
   const long sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  const long right = sw - 400, bottom = sh - 300 - taskbar_thickness();
+  const long right = sw - 400, bottom = sh - 300 - sk::tools::taskbar_thickness();
   struct Case {
     const char* button;
     POINT to;
