@@ -15,7 +15,6 @@
 
 #include "app/controls.h"
 #include "app/hotkeys_win.h"
-#include "input/injected.h"
 #include "input/system_win.h"
 #include "record/recorder.h"
 #include "record/texts.h"
@@ -34,6 +33,10 @@ namespace {
 
 // Posted to the recorder window when rows wait to be taken (once per batch, see Recorder::record).
 constexpr UINT kRowsWaiting = WM_APP + 61;
+constexpr UINT_PTR kTakeRowsTimer = 7;
+constexpr UINT kTakeRowsMs = 15;    // rows reach the list in batches, at most this late
+constexpr int kRestPolls = 50;      // unchanged 1 ms polls before the poller counts the pointer at rest
+constexpr DWORD kRestPollMs = 50;   // a resting poller's look, when no mouse hook wakes it
 // Posted from WM_INITDIALOG: the conflict message is shown once the window is on screen.
 constexpr UINT kHotkeyRefused = WM_APP + 62;
 // How long the UI thread waits for the hook thread or the poller to end (they end at once; the
@@ -102,31 +105,55 @@ class FileTimeClock final : public SystemClock {
 struct HookSink {
   Recorder* recorder = nullptr;
   HWND window = nullptr;
+  // The poller sleeps while the pointer rests; the mouse hook's first move after the rest wakes it.
+  HANDLE moved = nullptr;
+  std::atomic<bool>* resting = nullptr;
 };
 std::atomic<const HookSink*> g_sink{nullptr};
 
-// The callbacks only form the row under the recorder's lock and wake the UI thread: Windows drops a
-// low-level hook whose callback is slow, and a list insert can take milliseconds.
+// The callbacks only form the row under the recorder's lock: Windows drops a low-level hook whose
+// callback is slow, and a list insert can take milliseconds. The UI thread collects the rows on a
+// timer, so the callback makes no call into the system either (a posted message costs tens of
+// microseconds under Wine).
 void deliver(const Event& event) {
   const HookSink* sink = g_sink.load(std::memory_order_acquire);
-  if (sink && sink->recorder->record(event)) PostMessageW(sink->window, kRowsWaiting, 0, 0);
+  if (sink) sink->recorder->record(event);
 }
 
-// Input we inject ourselves (a playback running meanwhile) carries our marker and is not recorded
-// into the script being made.
+// How long the callbacks take, entry to return: the last kTimings of them, for the benchmark. Two
+// counter reads and a store per event.
+constexpr size_t kTimings = 1 << 14;
+std::array<std::atomic<int64_t>, kTimings> g_timings{};
+std::atomic<size_t> g_timed{0};
+
+struct Timed {
+  int64_t start = input::qpc_now_us();
+  ~Timed() {
+    const size_t i = g_timed.fetch_add(1, std::memory_order_relaxed);
+    g_timings[i % kTimings].store(input::qpc_now_us() - start, std::memory_order_relaxed);
+  }
+};
+
 LRESULT CALLBACK mouse_proc(int code, WPARAM wp, LPARAM lp) {
-  if (const auto event = mouse_hook_event(code, static_cast<unsigned>(wp))) {
-    if (reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->dwExtraInfo != input::kInjectedMarker) deliver(*event);
+  {
+    Timed timed;  // our own work; the next hook's is not ours to count
+    if (code == HC_ACTION && wp == WM_MOUSEMOVE) {
+      const HookSink* sink = g_sink.load(std::memory_order_acquire);
+      if (sink && sink->resting && sink->resting->exchange(false)) SetEvent(sink->moved);
+    }
+    // Everything is recorded, a running playback's input too: recording meanwhile is the user's
+    // business, as the advice label says.
+    if (const auto event = mouse_hook_event(code, static_cast<unsigned>(wp))) deliver(*event);
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 LRESULT CALLBACK keyboard_proc(int code, WPARAM wp, LPARAM lp) {
   if (code == HC_ACTION) {
+    Timed timed;
     const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
-    if (const auto event = keyboard_hook_event(code, static_cast<unsigned>(wp), static_cast<int>(info->vkCode))) {
-      if (info->dwExtraInfo != input::kInjectedMarker) deliver(*event);
-    }
+    if (const auto event = keyboard_hook_event(code, static_cast<unsigned>(wp), static_cast<int>(info->vkCode)))
+      deliver(*event);
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }
@@ -298,6 +325,10 @@ class RecorderWindow {
   INT_PTR on_message(UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
       case kRowsWaiting: hand_over_rows(); return TRUE;
+      case WM_TIMER:
+        if (wp != kTakeRowsTimer) return FALSE;
+        hand_over_rows();
+        return TRUE;
       case kHotkeyRefused: show_message(hwnd(), hotkey_conflict_message()); return TRUE;
       case WM_COMMAND: return on_command(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
       case WM_CLOSE:
@@ -440,10 +471,11 @@ class RecorderWindow {
     {
       Transition t(*this);
       if (steps.mouse) start_poller();
-      sink_ = {&recorder_, hwnd()};
+      sink_ = {&recorder_, hwnd(), moved_.get(), &resting_};
       hooks_.start(steps.mouse, steps.keyboard, &sink_);
     }
     if (generation != generation_ || !window_) return;
+    SetTimer(hwnd(), kTakeRowsTimer, kTakeRowsMs, nullptr);
     set_text(item(IDC_REC_STATUS), texts::kStatusRecording);
     sound::play(sound::Effect::RecordStart);
   }
@@ -451,6 +483,7 @@ class RecorderWindow {
   void stop_recording() {
     ++generation_;
     recorder_.stop();  // no row is formed after this
+    if (window_) KillTimer(hwnd(), kTakeRowsTimer);
     poll_stop_.request_stop();
     CheckDlgButton(hwnd(), IDC_REC_FLAG, BST_UNCHECKED);
     std::pair<Removal, Removal> removed;
@@ -465,15 +498,29 @@ class RecorderWindow {
 
   void start_poller() {
     poll_stop_ = std::stop_source();
-    HWND window = hwnd();
-    poller_.start([this, window, stop = poll_stop_.get_token()] {
+    poller_.start([this, stop = poll_stop_.get_token()] {
       input::PreciseWaiter waiter;
+      const HANDLE moved = moved_.get();
+      std::stop_callback wake(stop, [moved] { SetEvent(moved); });
       POINT p{};
       GetCursorPos(&p);
-      if (recorder_.record(PointerStart{{p.x, p.y}})) PostMessageW(window, kRowsWaiting, 0, 0);
+      recorder_.record(PointerStart{{p.x, p.y}});
+      POINT last = p;
+      int unchanged = 0;
       while (recorder_.recording() && waiter.wait_for(int64_t{kPollPeriodMs} * 1000, stop)) {
         if (!GetCursorPos(&p)) continue;
-        if (recorder_.record(PointerSample{{p.x, p.y}})) PostMessageW(window, kRowsWaiting, 0, 0);
+        recorder_.record(PointerSample{{p.x, p.y}});
+        unchanged = p.x == last.x && p.y == last.y ? unchanged + 1 : 0;
+        last = p;
+        if (unchanged < kRestPolls) continue;
+        // At rest: sleep until the mouse hook sees a move (or a stop), polling rarely meanwhile in
+        // case no mouse hook is there to say so. A thousand idle polls a second would cost a core's
+        // tenth under Wine.
+        ResetEvent(moved);
+        resting_ = true;
+        const bool woken = WaitForSingleObject(moved, kRestPollMs) == WAIT_OBJECT_0;
+        resting_ = false;
+        if (woken) unchanged = 0;  // otherwise still at rest: one look, then back to sleep
       }
     });
   }
@@ -506,6 +553,8 @@ class RecorderWindow {
   HookThread hooks_;
   Worker poller_;
   std::stop_source poll_stop_;
+  KernelHandle moved_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::atomic<bool> resting_{false};
   std::stop_source session_;  // the window's life: ends the start's wait
   uint64_t generation_ = 0;   // each start and stop takes a new one
   bool transition_ = false;
@@ -522,6 +571,13 @@ RecorderWindow& recorder_window() {
 }
 
 }  // namespace
+
+std::vector<int64_t> hook_callback_times_us() {
+  const size_t n = std::min(g_timed.load(), kTimings);
+  std::vector<int64_t> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = g_timings[i].load(std::memory_order_relaxed);
+  return out;
+}
 
 void open_recorder(const RecorderShell& shell) { recorder_window().open(shell); }
 

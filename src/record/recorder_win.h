@@ -22,6 +22,10 @@ struct RecorderShell {
 
 // Opens the recorder, or brings the open one to the front.
 void open_recorder(const RecorderShell& shell);
+// The hook callbacks' durations (entry to return, microseconds), the latest ones at most 16,384 of
+// them; for the benchmark.
+std::vector<int64_t> hook_callback_times_us();
+
 // Exit: stops a recording (hooks removed, poller ended) and closes the window; the main window is
 // not shown again.
 void close_recorder();

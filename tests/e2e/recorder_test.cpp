@@ -163,6 +163,75 @@ TEST_F(Recorder, ClickAndKeyBecomeRowsAndAltHomeStopsWithoutBeingRecorded) {
             "y-" + std::to_string(spot.x) + "," + std::to_string(spot.y));
 }
 
+// Keys typed over the target are recorded, saved through the save dialog and played back with Home:
+// the target receives the same keys in the same order, spaced as they were recorded.
+TEST_F(Recorder, RecordedKeysSavedAndPlayedBackArriveInOrderWithTheirGaps) {
+  control("选择框1").click();  // keys only: no pointer rows
+  ASSERT_FALSE(control("选择框1").checked());
+  xdo::key("alt Escape");  // an Alt left pending by an earlier Alt+Home hotkey would turn "a" into Alt+A
+  start_recording();
+  xdo::click(kBesideAppCentre);  // the keys go to the target; the click itself is not recorded
+  ASSERT_TRUE(wait_until([&] { return foreground_window() == target->hwnd(); }, 3000ms));
+  const size_t before = target->events().size();
+  for (const char* k : {"a", "b", "c", "d"}) {
+    xdo::key(k);
+    Sleep(k[0] == 'b' ? 200 : 80);
+  }
+  target->wait_events([&](const auto& ev) { return only(ev, {"keyup"}).size() >= 4; });
+  stop_by_button();
+  ASSERT_TRUE(wait_until([&] { return !control("选择框3").checked(); }, 5000ms)) << status();
+  const std::vector<Row> recorded = wait_rows(8);
+  ASSERT_EQ(with_prefix(recorded, {"j-"}).size(), 8u);
+  auto keydowns = [](const std::vector<Event>& events, size_t from) {
+    std::vector<Event> out;
+    for (size_t i = from; i < events.size(); ++i)
+      if (events[i].kind == "keydown" && events[i].at("vk") >= 'A' && events[i].at("vk") <= 'D') out.push_back(events[i]);
+    return out;
+  };
+  const std::vector<Event> typed = keydowns(target->events(), before);
+  ASSERT_EQ(typed.size(), 4u);
+
+  Control(window).post(WM_CLOSE);  // the main window comes back
+  ASSERT_TRUE(wait_until([&] { return !app->has_window(kCaption); }, 5000ms));
+  app->control("循环次数_编辑框").set_text("1");
+  app->control("按钮6").post_click();
+  HWND save = app->wait_window("生成脚本 - 霜岭编程");
+  app->control_in(save, "生成脚本/编辑框1").set_text("zuroro_recorded.ini");
+  app->control_in(save, "生成脚本/按钮1").post_click();
+  app->wait_message_box("霜岭软件提醒").press();
+  ASSERT_TRUE(dir.exists("zuroro_recorded.ini"));
+
+  app->control("模式_挂机自定义").click();
+  xdo::click(kBesideAppCentre);
+  const size_t played_from = target->events().size();
+  xdo::key("Home");
+  ASSERT_TRUE(wait_until([&] { return app->control("debug").text() == "[任务]停止_挂机：全部停止\r\n"; }, 10000ms));
+  const std::vector<Event> played = keydowns(target->wait_events([&](const auto& ev) {
+    return keydowns(ev, played_from).size() >= 4;
+  }), played_from);
+  ASSERT_EQ(played.size(), 4u);
+  // The recorded gap between two presses: the delays of the rows after the first press up to and
+  // including the second, as the script says them.
+  std::vector<double> recorded_gaps;
+  double since_press = -1;
+  for (const Row& r : with_prefix(recorded, {"j-"})) {
+    const double delay = std::stod(r.line.substr(r.line.find(':') + 1));
+    const bool press = r.line.find(",1:") != std::string::npos;
+    if (since_press >= 0) since_press += delay;
+    if (press) {
+      if (since_press >= 0) recorded_gaps.push_back(since_press);
+      since_press = 0;
+    }
+  }
+  ASSERT_EQ(recorded_gaps.size(), 3u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(played[i].at("vk"), typed[i].at("vk")) << i;
+    if (i == 0) continue;
+    const double played_gap = static_cast<double>(played[i].t_us - played[i - 1].t_us) / 1000.0;
+    EXPECT_NEAR(played_gap, recorded_gaps[i - 1], 5.0) << "gap before key " << i;
+  }
+}
+
 TEST_F(Recorder, BothKindsOffRecordNothingAndTheStopReportsAFailure) {
   control("选择框1").click();
   control("选择框2").click();
