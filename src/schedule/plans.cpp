@@ -1,0 +1,140 @@
+#include "schedule/plans.h"
+
+#include <system_error>
+
+#include "schedule/trigger.h"
+#include "support/ini.h"
+
+namespace sk::schedule {
+
+namespace {
+
+constexpr std::string_view kSavedTitle = script::kSaveMessageTitle;
+
+std::string_view first_line_of(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
+
+}  // namespace
+
+std::string_view plan_type_value(PlanType type) { return type == PlanType::Sequential ? "task" : "time"; }
+
+std::optional<PlanType> parse_plan_type(std::string_view value) {
+  if (value == "time") return PlanType::Timed;
+  if (value == "task") return PlanType::Sequential;
+  return std::nullopt;
+}
+
+std::string_view plan_status_value(bool enabled) { return enabled ? "enable" : "disable"; }
+bool plan_enabled(std::string_view status_value) { return status_value == "enable"; }
+
+int time_column_width(PlanType type) { return type == PlanType::Sequential ? 0 : 80; }
+
+std::vector<Column> plan_columns(PlanType type) {
+  return {{"时间", time_column_width(type)}, {"脚本", 200}, {"状态", 0}};
+}
+
+// ---- Plan file ----------------------------------------------------------------------------------------
+
+std::string first_line(const DateTime& now) {
+  return "# 由" + std::string(script::kBuildTitle) + "自动生成：" + format_datetime(now) + "\r\n\r\n";
+}
+
+std::string plan_file_bytes(std::span<const Plan> plans, const DateTime& now) {
+  ini::Document doc(utf8_to_gbk(first_line(now)));
+  for (size_t i = 0; i < plans.size(); ++i) {
+    const std::string section = std::to_string(i + 1);
+    doc.set(section, kTimeKey, first_line_of(plans[i].time));
+    doc.set(section, kScriptKey, first_line_of(plans[i].script));
+  }
+  return doc.bytes();
+}
+
+std::vector<Plan> plans_from_bytes(std::string_view gbk_bytes) {
+  size_t count = 0;
+  for (size_t i = 0; i < gbk_bytes.size();) {
+    if (gbk_bytes[i] == '[') ++count;
+    const size_t step = gbk_char_size(gbk_bytes, i);
+    i += step == 0 ? 1 : step;
+  }
+  const ini::Document doc{std::string(gbk_bytes)};
+  std::vector<Plan> plans;
+  plans.reserve(count);
+  for (size_t i = 1; i <= count; ++i) {
+    const std::string section = std::to_string(i);
+    plans.push_back({doc.get(section, kTimeKey, ""), doc.get(section, kScriptKey, "")});
+  }
+  return plans;
+}
+
+LoadedPlans load_plans(const std::filesystem::path& plan_file) {
+  LoadedPlans out;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(plan_file, ec)) return out;
+  out.found = true;
+  const uintmax_t size = std::filesystem::file_size(plan_file, ec);
+  if (ec || size > kMaxPlanFileBytes) {
+    out.too_large = !ec;
+    return out;
+  }
+  out.plans = plans_from_bytes(ini::Document::load(plan_file).bytes());
+  return out;
+}
+
+SaveResult save_plans(const std::filesystem::path& plan_file, std::span<const Plan> plans, const DateTime& now) {
+  if (plans.empty()) return {false, {"任务为空，无法保存！", "温馨提示", MessageIcon::Information}};
+  const std::string name(kPlanFileName);
+  if (!ini::replace_file_atomically(plan_file, plan_file_bytes(plans, now))) {
+    return {false, {name + std::string(script::kWriteFailedSuffix), std::string(kSavedTitle),
+                    MessageIcon::Information}};
+  }
+  return {true, {name + std::string(script::kSavedSuffix), std::string(kSavedTitle), MessageIcon::Information}};
+}
+
+// ---- Plan page and add-plan dialog -----------------------------------------------------------------
+
+Message time_help_message() {
+  return {"时间格式为24小时计时法：\r\n00:00:00-23:59:59", std::string(kInfoTitle), MessageIcon::Information};
+}
+
+Message added_message() { return {"添加成功！", std::string(kInfoTitle), MessageIcon::Information}; }
+
+TimeParts split_plan_time(std::string_view time) {
+  const size_t first = time.find(':');
+  if (first == std::string_view::npos) return {std::string(time), "", ""};
+  const size_t second = time.find(':', first + 1);
+  const size_t last = time.rfind(':');
+  const std::string_view minutes =
+      second == std::string_view::npos ? time.substr(first + 1) : time.substr(first + 1, second - first - 1);
+  const std::string_view seconds = last == first ? std::string_view{} : time.substr(last + 1);
+  return {std::string(time.substr(0, first)), std::string(minutes), std::string(seconds)};
+}
+
+std::string join_plan_time(const TimeParts& parts) { return parts.hours + ":" + parts.minutes + ":" + parts.seconds; }
+
+TimeParts initial_time_parts(PlanType type, const script::LocalTime& now) {
+  if (type == PlanType::Sequential) return {"00", "00", "00"};
+  return split_plan_time(clock_text(now));
+}
+
+std::optional<Message> validate_plan(const TimeParts& parts, std::string_view script) {
+  if (script.empty() || parts.hours.empty() || parts.minutes.empty() || parts.seconds.empty()) {
+    return Message{"时间和脚本不能为空，因为不能添加无效的脚本计划！", std::string(kInfoTitle),
+                   MessageIcon::Information};
+  }
+  return std::nullopt;
+}
+
+// ---- Sequential mode -----------------------------------------------------------------------------------
+
+std::optional<size_t> PlanCursor::next(size_t row_count) {
+  if (row_count == 0) {
+    index_ = -1;
+    return std::nullopt;
+  }
+  ++index_;
+  if (index_ < 0 || static_cast<size_t>(index_) >= row_count) index_ = 0;
+  const size_t row = static_cast<size_t>(index_);
+  if (row + 1 == row_count) index_ = -1;
+  return row;
+}
+
+}  // namespace sk::schedule
