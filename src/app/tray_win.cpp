@@ -2,19 +2,18 @@
 
 #include <algorithm>
 
+#include "app/presentation.h"
 #include "support/wide_win.h"
 
 namespace sk {
 namespace {
 
+// The text cut to the field (its zero included), never half a surrogate pair.
 template <size_t N>
 void copy_cut(wchar_t (&field)[N], std::string_view utf8) {
-  std::wstring w = widen(utf8);
-  size_t n = std::min(w.size(), N - 1);
-  // Never leave half of a surrogate pair at the cut.
-  if (n > 0 && n < w.size() && w[n - 1] >= 0xD800 && w[n - 1] <= 0xDBFF) --n;
-  w.copy(field, n);
-  field[n] = L'\0';
+  const std::u16string cut = presentation::cut_to_field(utf8, N);
+  std::copy(cut.begin(), cut.end(), field);
+  field[cut.size()] = L'\0';
 }
 
 }  // namespace
