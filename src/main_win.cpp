@@ -77,15 +77,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // The dialog-key handling searches the window for a mnemonic forever when the focus sits on a
-    // hidden control; whatever hid it, the focus goes back to the window first.
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
-        msg.message == WM_SYSCHAR)
+    // hidden control; whatever hid it, the focus goes back to the window first. Keys go to the
+    // dialog they are typed in: the main window, or one of the editor's and tools' own dialogs.
+    HWND dialog = main_window.hwnd();
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
       main_window.keep_focus_visible();
-    // The main window's dialog keys, and those of the editor's and tools' own dialogs (not modal).
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (!root || root != main_window.hwnd()) root = sk::is_dialog_window(root) ? root : nullptr;
-    if (!root) root = main_window.hwnd();
-    if (!root || !IsDialogMessageW(root, &msg)) {
+      HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+      if (root && root != dialog && sk::is_dialog_window(root)) dialog = root;
+    }
+    if (!dialog || !IsDialogMessageW(dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

@@ -10,6 +10,7 @@
 #include "input/keys.h"
 #include "support/message_pump_win.h"
 #include "support/wide_win.h"
+#include "tools/dialog_win.h"
 
 namespace sk {
 namespace {
@@ -63,9 +64,7 @@ HWND MainWindow::control(int id) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-void MainWindow::set_text(int id, std::string_view utf8) {
-  SetWindowTextW(control(id), widen(utf8).c_str());
-}
+void MainWindow::set_text(int id, std::string_view utf8) { tools::set_text(control(id), utf8); }
 
 INT_PTR CALLBACK MainWindow::dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
@@ -290,14 +289,7 @@ std::string MainWindow::combo_item(int id, int index) const {
   return narrow(w);
 }
 
-std::string MainWindow::control_text(int id) const {
-  HWND h = control(id);
-  int n = GetWindowTextLengthW(h);
-  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-  GetWindowTextW(h, w.data(), n + 1);
-  w.resize(static_cast<size_t>(n));
-  return narrow(w);
-}
+std::string MainWindow::control_text(int id) const { return tools::text_of(control(id)); }
 
 void MainWindow::set_topmost(bool on) {
   topmost_ = on;
@@ -344,6 +336,7 @@ void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
   editor_.close_dialogs();
+  tools::close_mouse_move_dialogs();  // they hand their rows to the editor
   record::close_recorder();  // its hooks and poller end before the runners are waited for
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
   // ticker before anything its ticks use), and every toggle refuses from here on.

@@ -22,6 +22,7 @@
 #include "support/handle_win.h"
 #include "support/wide_win.h"
 #include "support/worker_win.h"
+#include "tools/dialog_win.h"
 #include "tools/window_tools_win.h"
 
 namespace sk {
@@ -31,30 +32,9 @@ namespace {
 constexpr int kDelayLabel = 3090, kDelayUnit = 3091, kAdvice = 3092, kPrompt = 3093, kQuickNote = 3094;
 constexpr int kSaveNameLabel = 3095, kSaveRepeatLabel = 3096, kSaveDescriptionLabel = 3097, kSaveNote = 3098;
 
-void set(HWND dialog, int id, std::string_view utf8) { SetDlgItemTextW(dialog, id, widen(utf8).c_str()); }
-
-std::string narrow_window_text(HWND window) {
-  const int n = GetWindowTextLengthW(window);
-  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-  GetWindowTextW(window, w.data(), n + 1);
-  w.resize(static_cast<size_t>(n));
-  return narrow(w);
-}
-
-std::string get(HWND dialog, int id) { return narrow_window_text(GetDlgItem(dialog, id)); }
-
-UINT icon_flags(script::MessageIcon icon) {
-  switch (icon) {
-    case script::MessageIcon::Information: return MB_ICONINFORMATION;
-    case script::MessageIcon::Warning: return MB_ICONWARNING;
-    case script::MessageIcon::None: break;
-  }
-  return 0;
-}
-
-void show(HWND owner, const script::Message& m) {
-  MessageBoxW(owner, widen(m.text).c_str(), widen(m.title).c_str(), icon_flags(m.icon) | MB_TASKMODAL);
-}
+using tools::item_text;
+using tools::set_item_text;
+using tools::show_message;
 
 template <size_t N>
 void fill(HWND combo, const std::array<editor::Item, N>& items) {
@@ -64,27 +44,6 @@ void fill(HWND combo, const std::array<editor::Item, N>& items) {
 
 int selection(HWND dialog, int id) {
   return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
-}
-
-// The delay box takes integers only, a leading '-' included: a keystroke that would leave anything
-// else is undone.
-LRESULT CALLBACK integer_proc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_CHAR || msg == WM_PASTE) {
-    const int n = GetWindowTextLengthW(edit);
-    std::wstring before(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(edit, before.data(), n + 1);
-    DWORD from = 0, to = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    const LRESULT r = DefSubclassProc(edit, msg, wp, lp);
-    if (!editor::integer_input_allowed(narrow_window_text(edit))) {
-      SetWindowTextW(edit, before.c_str());
-      SendMessageW(edit, EM_SETSEL, from, to);
-      MessageBeep(0);
-    }
-    return r;
-  }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(edit, &integer_proc, 2);
-  return DefSubclassProc(edit, msg, wp, lp);
 }
 
 // The argument a dialog was opened with, kept on it from WM_INITDIALOG on (null before).
@@ -111,12 +70,12 @@ INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowTextW(dlg, widen(add ? editor::texts::kAddChooserCaption : editor::texts::kModifyChooserCaption).c_str());
       for (size_t i = 0; i < editor::kChooserButtons.size(); ++i) {
         const auto& b = editor::kChooserButtons[i];
-        set(dlg, IDC_CHOOSER_MOVE + static_cast<int>(i), add ? b.add_caption : b.modify_caption);
+        set_item_text(dlg, IDC_CHOOSER_MOVE + static_cast<int>(i), add ? b.add_caption : b.modify_caption);
       }
-      set(dlg, IDC_CHOOSER_NOTE, add ? editor::texts::kAddChooserNote : editor::texts::kModifyChooserPrompt);
+      set_item_text(dlg, IDC_CHOOSER_NOTE, add ? editor::texts::kAddChooserNote : editor::texts::kModifyChooserPrompt);
       if (add) {
-        set(dlg, IDC_CHOOSER_END, editor::texts::kInsertAtEnd);
-        set(dlg, IDC_CHOOSER_NEXT, editor::texts::kInsertAfterSelected);
+        set_item_text(dlg, IDC_CHOOSER_END, editor::texts::kInsertAtEnd);
+        set_item_text(dlg, IDC_CHOOSER_NEXT, editor::texts::kInsertAfterSelected);
         CheckRadioButton(dlg, IDC_CHOOSER_END, IDC_CHOOSER_NEXT, IDC_CHOOSER_END);
       }
       return TRUE;
@@ -181,37 +140,37 @@ struct EditorDialogAccess {
   void init(HWND dlg) const {
     using namespace editor;
     SetWindowTextW(dlg, widen(dialog_caption(kind)).c_str());
-    set(dlg, IDC_DLG_SUBMIT, texts::kSubmit);
-    set(dlg, kDelayLabel, delay_caption(kind));
-    set(dlg, kDelayUnit, texts::kDelayAfter);
-    set(dlg, IDC_DLG_DELAY, kDefaultDelay);
-    SetWindowSubclass(GetDlgItem(dlg, IDC_DLG_DELAY), &integer_proc, 2, 0);
+    set_item_text(dlg, IDC_DLG_SUBMIT, texts::kSubmit);
+    set_item_text(dlg, kDelayLabel, delay_caption(kind));
+    set_item_text(dlg, kDelayUnit, texts::kDelayAfter);
+    set_item_text(dlg, IDC_DLG_DELAY, kDefaultDelay);
+    tools::allow_integers_only(GetDlgItem(dlg, IDC_DLG_DELAY));
     switch (kind) {
       case ActionDialog::MouseClick:
-        set(dlg, IDC_DLG_NAME1, texts::kMouseButtonLabel);
-        set(dlg, IDC_DLG_NAME2, texts::kStateLabel);
+        set_item_text(dlg, IDC_DLG_NAME1, texts::kMouseButtonLabel);
+        set_item_text(dlg, IDC_DLG_NAME2, texts::kStateLabel);
         fill(GetDlgItem(dlg, IDC_DLG_LIST1), kMouseButtonItems);
         fill(GetDlgItem(dlg, IDC_DLG_LIST2), kClickStateItems);
         break;
       case ActionDialog::Key: {
         const KeyFields f;
-        set(dlg, kAdvice, texts::kKeyAdvice);
-        set(dlg, kPrompt, texts::kKeyPrompt);
-        set(dlg, IDC_DLG_CODE, f.code);
-        set(dlg, IDC_DLG_NAME1, key_label(f.code));
-        set(dlg, IDC_DLG_NAME2, texts::kStateLabel);
+        set_item_text(dlg, kAdvice, texts::kKeyAdvice);
+        set_item_text(dlg, kPrompt, texts::kKeyPrompt);
+        set_item_text(dlg, IDC_DLG_CODE, f.code);
+        set_item_text(dlg, IDC_DLG_NAME1, key_label(f.code));
+        set_item_text(dlg, IDC_DLG_NAME2, texts::kStateLabel);
         fill(GetDlgItem(dlg, IDC_DLG_LIST1), kKeyStateItems);
         capture(dlg, IDC_DLG_CODE, IDC_DLG_NAME1);
         break;
       }
       case ActionDialog::Combo: {
         const ComboFields f;
-        set(dlg, kAdvice, texts::kComboAdvice);
-        set(dlg, kPrompt, texts::kKeyPrompt);
-        set(dlg, IDC_DLG_CODE1, f.first);
-        set(dlg, IDC_DLG_NAME1, key_label(f.first));
-        set(dlg, IDC_DLG_CODE2, f.second);
-        set(dlg, IDC_DLG_NAME2, key_label(f.second));
+        set_item_text(dlg, kAdvice, texts::kComboAdvice);
+        set_item_text(dlg, kPrompt, texts::kKeyPrompt);
+        set_item_text(dlg, IDC_DLG_CODE1, f.first);
+        set_item_text(dlg, IDC_DLG_NAME1, key_label(f.first));
+        set_item_text(dlg, IDC_DLG_CODE2, f.second);
+        set_item_text(dlg, IDC_DLG_NAME2, key_label(f.second));
         capture(dlg, IDC_DLG_CODE1, IDC_DLG_NAME1);
         capture(dlg, IDC_DLG_CODE2, IDC_DLG_NAME2);
         break;
@@ -225,8 +184,8 @@ struct EditorDialogAccess {
   static void capture(HWND dlg, int box, int label) {
     capture_keys(GetDlgItem(dlg, box), [dlg, box, label](int vk) {
       const editor::CapturedKey k = editor::capture_key(vk);
-      set(dlg, box, k.code);
-      set(dlg, label, k.name);
+      set_item_text(dlg, box, k.code);
+      set_item_text(dlg, label, k.name);
     });
   }
 
@@ -235,20 +194,20 @@ struct EditorDialogAccess {
     switch (kind) {
       case ActionDialog::MouseClick: {
         auto s = editor::submit(MouseClickFields{selection(dlg, IDC_DLG_LIST1), selection(dlg, IDC_DLG_LIST2),
-                                                 get(dlg, IDC_DLG_DELAY)});
-        set(dlg, IDC_DLG_DELAY, s.fields.delay);
+                                                 item_text(dlg, IDC_DLG_DELAY)});
+        set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
         editor->place(std::move(s.row));
         break;
       }
       case ActionDialog::Key: {
-        auto s = editor::submit(KeyFields{get(dlg, IDC_DLG_CODE), selection(dlg, IDC_DLG_LIST1), get(dlg, IDC_DLG_DELAY)});
-        set(dlg, IDC_DLG_DELAY, s.fields.delay);
+        auto s = editor::submit(KeyFields{item_text(dlg, IDC_DLG_CODE), selection(dlg, IDC_DLG_LIST1), item_text(dlg, IDC_DLG_DELAY)});
+        set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
         editor->place(std::move(s.row));
         break;
       }
       case ActionDialog::Combo: {
-        auto s = editor::submit(ComboFields{get(dlg, IDC_DLG_CODE1), get(dlg, IDC_DLG_CODE2), get(dlg, IDC_DLG_DELAY)});
-        set(dlg, IDC_DLG_DELAY, s.fields.delay);
+        auto s = editor::submit(ComboFields{item_text(dlg, IDC_DLG_CODE1), item_text(dlg, IDC_DLG_CODE2), item_text(dlg, IDC_DLG_DELAY)});
+        set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
         editor->place(std::move(s.row));
         break;
       }
@@ -276,18 +235,18 @@ bool ScriptEditor::on_command(int id, int code) {
       open_chooser(EditMode::Add);
       return true;
     case IDC_ACTION_MODIFY:
-      if (auto refusal = modify_refusal(selected)) show(main, *refusal);
+      if (auto refusal = modify_refusal(selected)) show_message(main, *refusal);
       else open_chooser(EditMode::Change);
       return true;
     case IDC_ACTION_DELETE:
-      if (auto refusal = delete_refusal(selected)) show(main, *refusal);
+      if (auto refusal = delete_refusal(selected)) show_message(main, *refusal);
       else shell_.action_list().erase(static_cast<size_t>(selected));
       return true;
     case IDC_ACTION_CLEAR:
       shell_.action_list().clear();
       return true;
     case IDC_SAVE_SCRIPT:
-      if (auto refusal = save_refusal(shell_.action_list().count())) show(main, *refusal);
+      if (auto refusal = save_refusal(shell_.action_list().count())) show_message(main, *refusal);
       else save_dialog();
       return true;
     case IDC_RECORD:
@@ -312,7 +271,6 @@ void ScriptEditor::close_dialogs() {
   const std::vector<HWND> open = dialogs_;
   for (HWND d : open) DestroyWindow(d);
   dialogs_.clear();
-  tools::close_mouse_move_dialogs();  // theirs hand rows to this editor too
 }
 
 void ScriptEditor::forget(HWND dialog) { std::erase(dialogs_, dialog); }
@@ -374,20 +332,20 @@ INT_PTR CALLBACK quick_edit_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
       SetWindowTextW(dlg, widen(editor::texts::quick_edit_caption(args->selected)).c_str());
       const script::Row& row = args->shell->action_list().row(static_cast<size_t>(args->selected));
-      set(dlg, IDC_QE_ACTION, row.action);
-      set(dlg, IDC_QE_DESCRIPTION, row.description);
-      set(dlg, IDC_QE_APPLY, editor::texts::kQuickEditApply);
-      set(dlg, IDC_QE_VISUAL, editor::texts::kQuickEditVisual);
-      set(dlg, kQuickNote, editor::texts::kQuickEditNote);
-      set(dlg, IDC_QE_RULES, "<a>" + std::string(editor::texts::kCodingRulesLink) + "</a>");
+      set_item_text(dlg, IDC_QE_ACTION, row.action);
+      set_item_text(dlg, IDC_QE_DESCRIPTION, row.description);
+      set_item_text(dlg, IDC_QE_APPLY, editor::texts::kQuickEditApply);
+      set_item_text(dlg, IDC_QE_VISUAL, editor::texts::kQuickEditVisual);
+      set_item_text(dlg, kQuickNote, editor::texts::kQuickEditNote);
+      set_item_text(dlg, IDC_QE_RULES, "<a>" + std::string(editor::texts::kCodingRulesLink) + "</a>");
       return TRUE;
     }
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDC_QE_APPLY: {
-          const editor::QuickEdit e = editor::apply_quick_edit(get(dlg, IDC_QE_ACTION), get(dlg, IDC_QE_DESCRIPTION));
+          const editor::QuickEdit e = editor::apply_quick_edit(item_text(dlg, IDC_QE_ACTION), item_text(dlg, IDC_QE_DESCRIPTION));
           if (e.refusal) {
-            show(dlg, *e.refusal);
+            show_message(dlg, *e.refusal);
             return TRUE;
           }
           ActionList& list = args->shell->action_list();
@@ -466,16 +424,16 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
                               std::pair{kSaveDescriptionLabel, kSaveDescription}, std::pair{kSaveNote, editor::texts::kSaveNote},
                               std::pair{IDC_SAVE_FONT_UP, kFontUp}, std::pair{IDC_SAVE_FONT_DOWN, kFontDown},
                               std::pair{IDC_SAVE_OK, kSaveOk}, std::pair{IDC_SAVE_CANCEL, kSaveCancel}})
-        set(dlg, id, text);
+        set_item_text(dlg, id, text);
       const auto sel = SendMessageW(shell.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
       const std::string selected = sel < 0 ? std::string() : shell.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel));
       const editor::SaveDialogFields f = editor::open_save_dialog(shell.values().program_dir, selected,
                                                                   shell.control_text(IDC_REPEAT_COUNT),
                                                                   script::current_local_time());
-      set(dlg, IDC_SAVE_NAME, f.name);
-      set(dlg, IDC_SAVE_REPEAT, f.repeat);
-      set(dlg, IDC_SAVE_DESCRIPTION, f.description);
-      SetWindowSubclass(GetDlgItem(dlg, IDC_SAVE_REPEAT), &integer_proc, 2, 0);
+      set_item_text(dlg, IDC_SAVE_NAME, f.name);
+      set_item_text(dlg, IDC_SAVE_REPEAT, f.repeat);
+      set_item_text(dlg, IDC_SAVE_DESCRIPTION, f.description);
+      tools::allow_integers_only(GetDlgItem(dlg, IDC_SAVE_REPEAT));
       apply_font(dlg, *args);
       return TRUE;
     }
@@ -490,9 +448,9 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case IDC_SAVE_OK: {
           MainWindow& shell = *args->shell;
           const script::SaveResult r =
-              script::save_script(shell.values().program_dir, get(dlg, IDC_SAVE_NAME), get(dlg, IDC_SAVE_DESCRIPTION),
-                                  get(dlg, IDC_SAVE_REPEAT), shell.action_list().rows(), script::current_local_time());
-          show(dlg, r.message);
+              script::save_script(shell.values().program_dir, item_text(dlg, IDC_SAVE_NAME), item_text(dlg, IDC_SAVE_DESCRIPTION),
+                                  item_text(dlg, IDC_SAVE_REPEAT), shell.action_list().rows(), script::current_local_time());
+          show_message(dlg, r.message);
           if (r.saved) args->saved_name = r.name;
           EndDialog(dlg, IDOK);  // whether it saved or not
           return TRUE;
@@ -611,9 +569,9 @@ INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowTextW(dlg, widen(args->name).c_str());
       for (auto [id, text] : {std::pair{IDC_VIEW_FONT_UP, kViewerFontUp}, std::pair{IDC_VIEW_FONT_DOWN, kViewerFontDown},
                               std::pair{IDC_VIEW_OPEN_DIR, kViewerOpenFolder}, std::pair{IDC_VIEW_OPEN_FILE, kViewerOpenFile}})
-        set(dlg, id, text);
+        set_item_text(dlg, id, text);
       args->content = std::make_shared<editor::ViewerContent>(editor::open_viewer(shell.values().program_dir, args->name));
-      set(dlg, IDC_VIEW_BUILD, args->content->build_line);
+      set_item_text(dlg, IDC_VIEW_BUILD, args->content->build_line);
       HWND box = GetDlgItem(dlg, IDC_VIEW_TEXT);
       SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
       SendMessageW(box, EM_SETBKGNDCOLOR, 0, RGB(32, 36, 40));  // the grey text needs a dark ground

@@ -23,6 +23,7 @@
 #include "support/message_pump_win.h"
 #include "support/sound.h"
 #include "support/wide_win.h"
+#include "tools/dialog_win.h"
 #include "support/worker_win.h"
 #include "tools/placement.h"
 #include "tools/window_ops_win.h"
@@ -32,7 +33,6 @@ namespace sk::record {
 namespace {
 
 // Posted to the recorder window when rows wait to be taken (once per batch, see Recorder::record).
-constexpr UINT kRowsWaiting = WM_APP + 61;
 constexpr UINT_PTR kTakeRowsTimer = 7;
 constexpr UINT kTakeRowsMs = 15;    // rows reach the list in batches, at most this late
 constexpr int kRestPolls = 50;      // unchanged 1 ms polls before the poller counts the pointer at rest
@@ -73,21 +73,9 @@ constexpr int id_of(std::string_view name) {
   return 0;
 }
 
-std::string text_of(HWND control) {
-  const int n = GetWindowTextLengthW(control);
-  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-  w.resize(static_cast<size_t>(GetWindowTextW(control, w.data(), n + 1)));
-  return narrow(w);
-}
-
-void set_text(HWND control, std::string_view utf8) { SetWindowTextW(control, widen(utf8).c_str()); }
-
-void show_message(HWND owner, const script::Message& m) {
-  UINT icon = 0;
-  if (m.icon == script::MessageIcon::Information) icon = MB_ICONINFORMATION;
-  if (m.icon == script::MessageIcon::Warning) icon = MB_ICONWARNING;
-  MessageBoxW(owner, widen(m.text).c_str(), widen(m.title).c_str(), icon | MB_TASKMODAL);
-}
+using tools::set_text;
+using tools::show_message;
+using tools::text_of;
 
 class FileTimeClock final : public SystemClock {
  public:
@@ -104,7 +92,6 @@ class FileTimeClock final : public SystemClock {
 // thread sets this before it installs its hooks and clears it after removing them.
 struct HookSink {
   Recorder* recorder = nullptr;
-  HWND window = nullptr;
   // The poller sleeps while the pointer rests; the mouse hook's first move after the rest wakes it.
   HANDLE moved = nullptr;
   std::atomic<bool>* resting = nullptr;
@@ -324,7 +311,6 @@ class RecorderWindow {
 
   INT_PTR on_message(UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-      case kRowsWaiting: hand_over_rows(); return TRUE;
       case WM_TIMER:
         if (wp != kTakeRowsTimer) return FALSE;
         hand_over_rows();
@@ -471,7 +457,7 @@ class RecorderWindow {
     {
       Transition t(*this);
       if (steps.mouse) start_poller();
-      sink_ = {&recorder_, hwnd(), moved_.get(), &resting_};
+      sink_ = {&recorder_, moved_.get(), &resting_};
       hooks_.start(steps.mouse, steps.keyboard, &sink_);
     }
     if (generation != generation_ || !window_) return;

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/message.h"
 #include "support/text.h"
 
 namespace sk::script {
@@ -92,14 +93,8 @@ std::string too_large_message(std::string_view name);
 
 // ---- Save ----------------------------------------------------------------------------------------
 
-enum class MessageIcon { None, Information, Warning };
-
-// A message box the caller shows (task-modal).
-struct Message {
-  std::string text;
-  std::string title;
-  MessageIcon icon = MessageIcon::None;
-};
+using sk::Message;
+using sk::MessageIcon;
 
 struct SaveResult {
   bool saved = false;

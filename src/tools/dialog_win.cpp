@@ -1,8 +1,73 @@
 #include "tools/dialog_win.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "editor/action_dialogs.h"
 #include "support/wide_win.h"
 
 namespace sk::tools {
+namespace {
+
+
+constexpr UINT_PTR kIntegerSubclassId = 0x534B494E;
+
+bool accepts(HWND edit, std::wstring_view inserted) {
+  const int n = GetWindowTextLengthW(edit);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), n + 1)));
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
+  end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
+  text.replace(start, end - start, inserted);
+  return editor::integer_input_allowed(narrow(text));
+}
+
+std::wstring clipboard_text(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+LRESULT CALLBACK integer_box_proc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  constexpr WPARAM kCtrlV = 0x16;
+  switch (msg) {
+    case WM_CHAR:
+      if (wp == kCtrlV) {
+        if (!accepts(edit, clipboard_text(edit))) {
+          MessageBeep(MB_OK);
+          return 0;
+        }
+      } else if (wp >= L' ' && !accepts(edit, std::wstring(1, static_cast<wchar_t>(wp)))) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+      if (!accepts(edit, clipboard_text(edit))) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(edit, &integer_box_proc, kIntegerSubclassId); break;
+    default: break;
+  }
+  return DefSubclassProc(edit, msg, wp, lp);
+}
+
+}  // namespace
+
+void allow_integers_only(HWND edit) { SetWindowSubclass(edit, &integer_box_proc, kIntegerSubclassId, 0); }
+
 
 std::string text_of(HWND control) {
   const int n = GetWindowTextLengthW(control);

@@ -16,6 +16,10 @@ void set_text(HWND control, std::string_view utf8);
 inline std::string item_text(HWND dialog, int id) { return text_of(GetDlgItem(dialog, id)); }
 inline void set_item_text(HWND dialog, int id, std::string_view utf8) { set_text(GetDlgItem(dialog, id), utf8); }
 
+// Typed and pasted text must stay an integer, a leading '-' included: the system's ES_NUMBER refuses
+// the '-' that offsets and the left of a multi-monitor desktop need.
+void allow_integers_only(HWND edit);
+
 // Task-modal, owned by `owner`.
 void show_message(HWND owner, const Message& message);
 

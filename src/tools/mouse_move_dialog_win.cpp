@@ -23,63 +23,6 @@
 namespace sk::tools {
 namespace {
 
-// ---- Integer-only boxes ---------------------------------------------------------------------------
-// The system's ES_NUMBER refuses the '-' that offsets and the left of a multi-monitor desktop need,
-// so typed and pasted text is checked against the editor's rule instead.
-
-constexpr UINT_PTR kIntegerSubclassId = 0x534B494E;
-
-bool accepts(HWND edit, std::wstring_view inserted) {
-  const int n = GetWindowTextLengthW(edit);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), n + 1)));
-  DWORD start = 0, end = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
-  end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
-  text.replace(start, end - start, inserted);
-  return editor::integer_input_allowed(narrow(text));
-}
-
-std::wstring clipboard_text(HWND owner) {
-  std::wstring text;
-  if (!OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = p;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
-LRESULT CALLBACK integer_box_proc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  constexpr WPARAM kCtrlV = 0x16;
-  switch (msg) {
-    case WM_CHAR:
-      if (wp == kCtrlV) {
-        if (!accepts(edit, clipboard_text(edit))) {
-          MessageBeep(MB_OK);
-          return 0;
-        }
-      } else if (wp >= L' ' && !accepts(edit, std::wstring(1, static_cast<wchar_t>(wp)))) {
-        MessageBeep(MB_OK);
-        return 0;
-      }
-      break;
-    case WM_PASTE:
-      if (!accepts(edit, clipboard_text(edit))) {
-        MessageBeep(MB_OK);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY: RemoveWindowSubclass(edit, &integer_box_proc, kIntegerSubclassId); break;
-    default: break;
-  }
-  return DefSubclassProc(edit, msg, wp, lp);
-}
-
 // ---- The dialog -----------------------------------------------------------------------------------
 
 class MouseMoveDialog;
@@ -128,7 +71,7 @@ class MouseMoveDialog {
     help += editor::texts::kOffsetHelp;
     set_item_text(hwnd_, IDC_MM_HELP, help);
     for (int id : {IDC_MM_X, IDC_MM_Y, IDC_MM_DELAY})
-      SetWindowSubclass(GetDlgItem(hwnd_, id), &integer_box_proc, kIntegerSubclassId, 0);
+      allow_integers_only(GetDlgItem(hwnd_, id));
 
     picker_.attach(GetDlgItem(hwnd_, IDC_MM_PICKER), GetDlgItem(hwnd_, IDC_MM_HANDLE));
     magnifier_.attach(GetDlgItem(hwnd_, IDC_MM_MAGNIFIER), Glyph::Magnifier,

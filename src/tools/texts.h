@@ -5,19 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/message.h"
 #include "tools/geometry.h"
 
 namespace sk::tools {
 
-enum class MessageIcon { None, Information, Warning };
-
-// A message box the caller shows (task-modal).
-struct Message {
-  std::string text;
-  std::string title;
-  MessageIcon icon = MessageIcon::None;
-  bool operator==(const Message&) const = default;
-};
+using sk::Message;
+using sk::MessageIcon;
 
 namespace texts {
 

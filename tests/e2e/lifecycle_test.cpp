@@ -73,6 +73,16 @@ void start_presser(App& app, Target& target) {
   (void)app;
 }
 
+// Recording: hooks on their thread, the pointer poller, the main window hidden.
+void start_recording(App& app, Target&) {
+  app.control("button_do_code").click();
+  app.control("按钮5").click();
+  HWND recorder = app.wait_window("霜岭编程录制模块 Ru8");
+  app.control_in(recorder, "录制/按钮1").click();
+  ASSERT_TRUE(wait_until([&] { return app.control_in(recorder, "录制/选择框3").checked(); }, 3000ms));
+  xdo::move(kBesideAppCentre);  // something for the poller to record
+}
+
 const Busy kBusy[] = {
     {"ClickerMouse1ms", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n[click]\r\ntype=1\r\ntimer=1\r\n", {},
      start_clicker_over_target},
@@ -87,6 +97,7 @@ const Busy kBusy[] = {
     {"PresserTimers",
      "[config]\r\nliandian_mode=1\r\nkeyboard_type=1\r\n[LianAn]\r\nk1_key=A\xBC\xFC\r\nk1_timer=0.001\r\nk1_box=1\r\n", {},
      start_presser},
+    {"Recording", "", {}, start_recording},
 };
 
 struct ExitWay {
