@@ -56,6 +56,15 @@
 #define IDC_MODE_PROGRAM        1103 // 模式_挂机自定义
 #define IDC_ONLINE              1104 // 选择框_online
 #define IDC_IMGBOX              1105 // imgbox
+#define IDC_DELAY_START         1106 // 选择框_延迟1分钟
+#define IDC_TIMED_STOP          1107 // 选择框_定时停止挂机
+#define IDC_STOP_HOUR           1108 // 编辑框_挂机小时
+#define IDC_STOP_MINUTE         1109 // 编辑框_挂机分钟
+#define IDC_LOAD1               1110 // load1
+#define IDC_TIMED_SHUTDOWN      1111 // 选择框_定时关机
+#define IDC_SHUTDOWN_HOUR       1112 // 编辑框_关机小时
+#define IDC_SHUTDOWN_MINUTE     1113 // 编辑框_关机分钟
+#define IDC_LOAD2               1114 // load2
 
 // Page 2 "预留"
 #define IDC_WINDOW_TOOLS        1300 // 按钮10
@@ -63,6 +72,7 @@
 // Page 1 "进程"
 #define IDC_GUARD_NAME          1200 // 编辑框_守护进程名称
 #define IDC_GUARD_ON            1201 // 选择框_守护进程
+#define IDC_SAVE_GAME           1202 // save_game
 
 // Page 3 "设置"
 #define IDC_MOUSE_TYPE          1400 // 编辑框_鼠标类型
@@ -132,12 +142,31 @@
 #define IDC_SAVE_SCRIPT         1710 // 按钮6
 #define IDC_RECORD              1711 // 按钮5
 #define IDC_VIEWER_LINK         1712 // 透明标签15
+#define IDC_PLAN_ENABLE         1713 // 选择框_启用计划
+#define IDC_PLAN_EDIT           1714 // 按钮22_编程计划
 
 // Page 8 "应用"
 #define IDC_EXT_SHARED_RADIO    1900 // 单选框_扩展中心
 #define IDC_EXT_LOCAL_RADIO     1901 // 单选框_已下载扩展
 #define IDC_EXT_SHARED_LIST     1902 // 超级列表框_共享插件
 #define IDC_EXT_LOCAL_LIST      1903 // 超级列表框_已下载扩展
+
+// Page 9 "定时"
+#define IDC_PLAN_TYPE           2000 // 组合框_脚本计划类型
+#define IDC_PLAN_LIST           2001 // 超级列表框3
+#define IDC_PLAN_ADD            2002 // 按钮19
+#define IDC_PLAN_CLEAR          2003 // 按钮20
+#define IDC_PLAN_RELOAD         2004 // 按钮21
+#define IDC_PLAN_SAVE           2005 // 按钮17
+#define IDC_PLAN_BACK           2006 // 按钮18
+// The add-plan dialog, names "计划/control".
+#define IDD_PLAN                2050
+#define IDC_PLAN_HOURS          2051 // 计划/编辑框1
+#define IDC_PLAN_MINUTES        2052 // 计划/编辑框2
+#define IDC_PLAN_SECONDS        2053 // 计划/编辑框3
+#define IDC_PLAN_TIME_LABEL     2054 // 计划/标签1
+#define IDC_PLAN_SCRIPTS        2055 // 计划/组合框_脚本计划列表
+#define IDC_PLAN_SUBMIT         2056 // 计划/按钮1
 
 // Editor dialogs: a control's name is the dialog's and its own, "dialog/control". The same ID serves
 // the same role in every dialog that has it.
@@ -251,6 +280,9 @@
 #define IDT_PLAN                5001 // 时钟1
 #define IDT_BLINK               5002 // 时钟_秒级跳动
 #define IDT_CLICK               5003 // 时钟_连点
+#define IDT_TIMED_STOP          5004 // 时钟_定时停止挂机
+#define IDT_TIMED_SHUTDOWN      5005 // 时钟_定时关机
+#define IDT_LOAD_FRAME          5006 // the frames of load1 and load2
 #define IDT_PRESS_1             5011 // 时钟_连按_1
 #define IDT_PRESS_2             5012 // 时钟_连按_2
 #define IDT_PRESS_3             5013 // 时钟_连按_3

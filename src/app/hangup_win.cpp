@@ -5,6 +5,7 @@
 #include "app/controls.h"
 #include "app/main_window_win.h"
 #include "app/shell_texts.h"
+#include "schedule/plans.h"
 #include "support/handle_win.h"
 #include "support/sound.h"
 
@@ -17,48 +18,81 @@ bool HangupController::running() const {
 // The button, the hotkey and the tray menu all end here.
 void HangupController::toggle() {
   if (shell_.exiting()) return;
-  // Arming the process guard arrives with the run guards.
+  shell_.guards().arm_process_guard();
   if (running()) {
     stop_all();
     return;
   }
+  // With the one-minute delay the window shows the run at once and the minute passes first; without
+  // it the run starts before the window shows it: redraws and the sound cost milliseconds the first
+  // row must not wait for, and nothing of this is visible in between.
+  const bool delayed = shell_.guards().delay_requested();
+  if (delayed) {
+    show_running();
+    if (!shell_.guards().delayed_start([this] { return runner_.active(); })) return;
+  }
   HWND page = GetParent(shell_.control(IDC_ONLINE));
   const bool generic = IsDlgButtonChecked(page, IDC_MODE_GENERIC) == BST_CHECKED;
   const bool program = IsDlgButtonChecked(page, IDC_MODE_PROGRAM) == BST_CHECKED;
-  // Script plans arrive with the scheduler: until then programming mode plays the action list.
-  const bool empty = program && shell_.action_list().count() == 0;
-  // The run starts before the window shows it: redraws and the sound cost milliseconds the first
-  // row must not wait for. Nothing of this is visible in between.
-  // The one-minute start delay arrives with the run guards.
+  const playback::Plan plan = program ? shell_.scheduler().plan() : playback::Plan::None;
+  const bool plan_empty = plan != playback::Plan::None && shell_.scheduler().row_count() == 0;
+  const bool list_empty = program && plan == playback::Plan::None && shell_.action_list().count() == 0;
   if (generic) runner_.start_generic_run();
-  if (program && !empty) runner_.start_programming_run(playback::texts::Origin::Toggle);
-  ShowWindow(shell_.control(IDC_IMGBOX), SW_SHOW);
-  CheckDlgButton(page, IDC_ONLINE, BST_CHECKED);
-  shell_.set_text(IDC_BUTTON_GUAJI, playback::texts::running_caption(shell_.hotkeys().name(RunnerHotkeys::Hangup)));
-  set_running_picture(0);
-  // While it runs, its key stops it whatever modifiers are held.
-  shell_.hotkeys().set_running(RunnerHotkeys::Hangup, true);
+  if (program && plan == playback::Plan::None && !list_empty)
+    runner_.start_programming_run(playback::texts::Origin::Toggle);
+  if (plan == playback::Plan::Sequential && !plan_empty) {
+    shell_.scheduler().restart_sequence();
+    shell_.scheduler().next_plan_script();
+    runner_.start_programming_run(playback::texts::Origin::Toggle);
+  }
+  if (!delayed) show_running();
   if (generic) {
     sound::play(sound::Effect::HangupStart);
     set_running_picture(1);
   }
   if (!program) return;
-  if (empty) {
-    shell_.show_page(6);
+  if (plan_empty || list_empty) {
+    shell_.show_page(plan_empty ? 9 : 6);
     shell_.set_topmost(false);
-    shell_.tray().show_balloon(playback::texts::kNoticeTitle, playback::texts::kEmptyActionList,
+    shell_.tray().show_balloon(playback::texts::kNoticeTitle,
+                               plan_empty ? schedule::kEmptyPlanNotice : playback::texts::kEmptyActionList,
                                TrayIcon::Balloon::Warning);
     return;
   }
   sound::play(sound::Effect::HangupStart);
   set_running_picture(2);
+  if (plan == playback::Plan::TimedTrigger) {
+    // The trigger starts the runs.
+    shell_.action_list().clear();
+    shell_.scheduler().arm();
+  }
+}
+
+void HangupController::show_running() {
+  ShowWindow(shell_.control(IDC_IMGBOX), SW_SHOW);
+  CheckDlgButton(GetParent(shell_.control(IDC_ONLINE)), IDC_ONLINE, BST_CHECKED);
+  shell_.set_text(IDC_BUTTON_GUAJI, playback::texts::running_caption(shell_.hotkeys().name(RunnerHotkeys::Hangup)));
+  set_running_picture(0);
+  // While it runs, its key stops it whatever modifiers are held.
+  shell_.hotkeys().set_running(RunnerHotkeys::Hangup, true);
+}
+
+// A plan's time came: its script replaces whatever the run plays. The stopped run has no effect left
+// when the rows are replaced.
+void HangupController::start_plan_run(int script_index, const std::string& script) {
+  if (shell_.exiting()) return;
+  runner_.stop_program();
+  SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(script_index), 0);
+  shell_.library().load_now(script);
+  runner_.start_programming_run(playback::texts::Origin::Scheduler);
 }
 
 void HangupController::stop_all() {
   shell_.ui().call([this] {
-    // 1.-2. Guard and plan timers.
+    // 1.-2. Guard and plan timers; a start still in its minute's delay will not begin.
     KillTimer(shell_.hwnd(), IDT_GUARD);
     KillTimer(shell_.hwnd(), IDT_PLAN);
+    shell_.guards().stop_pending();
     // 3.-4. Playback mark and button.
     CheckDlgButton(GetParent(shell_.control(IDC_ONLINE)), IDC_ONLINE, BST_UNCHECKED);
     shell_.set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(shell_.hotkeys().name(RunnerHotkeys::Hangup)));

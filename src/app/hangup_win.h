@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "app/playback_win.h"
 #include "playback/texts.h"
@@ -18,6 +19,8 @@ class HangupController {
   HangupController(MainWindow& shell, EnhancedInput& component) : shell_(shell), runner_(shell, component) {}
 
   void toggle();
+  // The scheduler's start: stops the programming run, selects and loads the script, starts anew.
+  void start_plan_run(int script_index, const std::string& script);
   // The one routine that ends playback from every place; safe when nothing runs.
   void stop_all();
   bool running() const;  // 选择框_online
@@ -31,6 +34,8 @@ class HangupController {
   bool finish(DWORD timeout_ms) { return runner_.finish(timeout_ms); }
 
  private:
+  void show_running();
+
   MainWindow& shell_;
   HangupRunner runner_;
   std::atomic<int> order_{-1};

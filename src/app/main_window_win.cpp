@@ -144,14 +144,14 @@ void MainWindow::on_created() {
 
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
-  // 2.-4. Transparent controls, control positions and the background come with the window
-  // presentation work.
+  // 2.-4. Transparent controls and the background come with the window presentation work; the plan
+  // controls stand where the programming page's template puts them.
+  guards_.init_pages();
+  scheduler_.attach(pages_[9]->hwnd());
   // 5. Tray icon.
   tray_.add(hwnd_, reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, GCLP_HICONSM)), kTitle);
   // 6. Process guard fields.
-  set_text(IDC_GUARD_NAME, settings_.text(settings::Key::GuardProcess));
-  CheckDlgButton(pages_[1]->hwnd(), IDC_GUARD_ON,
-                 settings_.on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
+  guards_.load_settings();
   // 7. Hotkeys, and the key-presser's mode for this program run.
   hotkeys_.register_all();
   const bool press_timer_mode = settings_.on(settings::Key::LiandianMode);
@@ -203,7 +203,8 @@ void MainWindow::on_created() {
   // 17. Playback order.
   SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
   hangup_.order_changed();
-  // 18. Plans arrive with the scheduler.
+  // 18. Plans.
+  scheduler_.load();
   show_page(0);
   initializing_ = false;
 }
@@ -234,6 +235,11 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     }
     case WM_TIMER:
+      if (wp == IDT_PLAN) {
+        scheduler_.on_tick();
+        return TRUE;
+      }
+      if (guards_.on_timer(wp)) return TRUE;
       if (wp >= IDT_PRESS_1 && wp < IDT_PRESS_1 + KeyPresser::kSlots) {
         presser_.on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
         return TRUE;
@@ -336,6 +342,7 @@ void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
   editor_.close_dialogs();
+  scheduler_.close_dialog();
   tools::close_mouse_move_dialogs();  // they hand their rows to the editor
   record::close_recorder();  // its hooks and poller end before the runners are waited for
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
@@ -343,6 +350,7 @@ void MainWindow::exit_program() {
   hotkeys_.release_all();
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
+  guards_.stop_for_exit();
   // 2. Stop all: cooperative; what the runs hold down is released.
   hangup_.stop_all();
   // 3. The tray icon.

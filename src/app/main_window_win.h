@@ -11,10 +11,12 @@
 #include <unordered_map>
 
 #include "app/action_list_win.h"
+#include "app/guards_win.h"
 #include "app/hangup_win.h"
 #include "app/program_values.h"
 #include "app/repeaters_win.h"
 #include "app/runner_hotkeys_win.h"
+#include "app/scheduler_win.h"
 #include "app/script_library_win.h"
 #include "app/settings.h"
 #include "app/side_bar_win.h"
@@ -53,6 +55,8 @@ class MainWindow {
   ActionList& action_list() { return action_list_; }
   ScriptLibrary& library() { return library_; }
   HangupController& hangup() { return hangup_; }
+  RunGuards& guards() { return guards_; }
+  Scheduler& scheduler() { return scheduler_; }
   AutoClicker& clicker() { return clicker_; }
   KeyPresser& presser() { return presser_; }
   RunnerHotkeys& hotkeys() { return hotkeys_; }
@@ -112,6 +116,8 @@ class MainWindow {
   ScriptLibrary library_{*this};
   ScriptEditor editor_{*this};
   UiInput ui_input_;
+  RunGuards guards_{*this};
+  Scheduler scheduler_{*this};
   HangupController hangup_;
   AutoClicker clicker_;
   KeyPresser presser_;

@@ -88,14 +88,38 @@ class GuajiPage final : public Page {
     if (id == IDC_BUTTON_GUAJI) shell_.hangup().toggle();
     else if (id == IDC_MODE_GENERIC) shell_.show_page(0);
     else if (id == IDC_MODE_PROGRAM) shell_.show_page(6);
+    else if (id == IDC_TIMED_STOP) shell_.guards().timed_stop_switched();
+    else if (id == IDC_TIMED_SHUTDOWN) shell_.guards().timed_shutdown_switched();
     else return false;
     return true;
   }
   bool on_draw_item(const DRAWITEMSTRUCT& d) override {
+    if (shell_.guards().draw(d)) return true;
     if (d.CtlID != IDC_IMGBOX) return false;
     shell_.hangup().draw_imgbox(d);
     return true;
   }
+};
+
+class ProcessPage final : public Page {
+ public:
+  explicit ProcessPage(MainWindow& s) : Page(s, IDD_PAGE_PROCESS) {}
+
+ protected:
+  bool on_command(int id, int code) override {
+    if (id != IDC_SAVE_GAME || code != BN_CLICKED) return false;
+    shell_.guards().save();
+    return true;
+  }
+};
+
+class PlanPage final : public Page {
+ public:
+  explicit PlanPage(MainWindow& s) : Page(s, IDD_PAGE_PLAN) {}
+
+ protected:
+  bool on_command(int id, int code) override { return shell_.scheduler().on_command(id, code); }
+  bool on_notify(NMHDR* n) override { return shell_.scheduler().on_notify(*n); }
 };
 
 template <size_t N>
@@ -173,7 +197,7 @@ class ProgramPage final : public Page {
   }
   bool on_notify(NMHDR* n) override { return shell_.editor().on_notify(*n) || shell_.action_list().on_notify(n); }
   bool on_command(int id, int code) override {
-    if (shell_.editor().on_command(id, code)) return true;
+    if (shell_.editor().on_command(id, code) || shell_.scheduler().on_command(id, code)) return true;
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -348,7 +372,7 @@ void show_extension_view(HWND apps_page, bool local) { AppsPage::show_view(apps_
 std::unique_ptr<Page> make_page(int index, MainWindow& shell) {
   switch (index) {
     case 0: return std::make_unique<GuajiPage>(shell);
-    case 1: return std::make_unique<PlainPage>(shell, IDD_PAGE_PROCESS);
+    case 1: return std::make_unique<ProcessPage>(shell);
     case 2: return std::make_unique<ToolsPage>(shell);
     case 3: return std::make_unique<SettingsPage>(shell);
     case 4: return std::make_unique<ClickPage>(shell);
@@ -356,7 +380,7 @@ std::unique_ptr<Page> make_page(int index, MainWindow& shell) {
     case 6: return std::make_unique<ProgramPage>(shell);
     case 7: return std::make_unique<PlainPage>(shell, IDD_PAGE_HELP);
     case 8: return std::make_unique<AppsPage>(shell);
-    default: return std::make_unique<PlainPage>(shell, IDD_PAGE_PLAN);
+    default: return std::make_unique<PlanPage>(shell);
   }
 }
 

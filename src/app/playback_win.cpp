@@ -82,9 +82,16 @@ class HangupRunner::Host final : public playback::ProgramHost {
   void set_column_title(std::string_view title) override {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.title = std::string(title); });
   }
-  // The plan controls arrive with the scheduler.
-  playback::Plan plan() override { return playback::Plan::None; }
-  void next_plan_script() override {}
+  playback::Plan plan() override {
+    playback::Plan p = playback::Plan::None;
+    shell_.ui().call([&] { p = shell_.scheduler().plan(); });
+    return p;
+  }
+  void next_plan_script() override {
+    shell_.ui().call([&] {
+      if (run_.live()) shell_.scheduler().next_plan_script();
+    });
+  }
   void stop_all() override {
     shell_.ui().call([&] {
       if (run_.live()) shell_.stop_all();
@@ -196,6 +203,12 @@ void HangupRunner::stop() {
     (*slot)->stop();
     stopped_.push_back(std::move(*slot));
   }
+}
+
+void HangupRunner::stop_program() {
+  if (!program_) return;
+  program_->stop();
+  stopped_.push_back(std::move(program_));
 }
 
 void HangupRunner::reap() {

@@ -32,6 +32,8 @@ class HangupRunner {
   // Stops both runs: no input or UI effect of them follows, held keys are released. Never waits for
   // their threads.
   void stop();
+  void stop_program();  // the programming run only (a plan replaces it)
+  bool active() const { return program_ || generic_; }
   // Waits, serving messages, until every stopped run's thread has ended or timeout_ms passed (at
   // exit); true when all have ended.
   bool finish(DWORD timeout_ms);

@@ -53,19 +53,17 @@ int ScriptLibrary::list() {
 }
 
 void ScriptLibrary::load(std::string_view name) {
-  const unsigned generation = ++generation_;
   const std::filesystem::path dir = shell_.values().program_dir;
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(script::script_path(dir, name), ec);
   if (ec || size <= kLoadInlineBytes || shell_.exiting()) {
-    Loaded loaded{generation, std::string(name), script::load_script(dir, name)};
-    apply(loaded);
+    load_now(name);
     return;
   }
   if (loader_) ending_.push_back(std::move(loader_));
   std::erase_if(ending_, [](const std::unique_ptr<Worker>& w) { return !w->running(); });
   auto worker = std::make_unique<Worker>();
-  auto loaded = std::make_shared<Loaded>(Loaded{generation, std::string(name), {}});
+  auto loaded = std::make_shared<Loaded>(Loaded{++generation_, std::string(name), {}});
   const bool started = worker->start([this, loaded, dir] {
     loaded->script = script::load_script(dir, loaded->name);
     shell_.ui().defer([this, loaded] { apply(*loaded); });
@@ -76,6 +74,11 @@ void ScriptLibrary::load(std::string_view name) {
     return;
   }
   loader_ = std::move(worker);
+}
+
+void ScriptLibrary::load_now(std::string_view name) {
+  Loaded loaded{++generation_, std::string(name), script::load_script(shell_.values().program_dir, name)};
+  apply(loaded);
 }
 
 void ScriptLibrary::apply(Loaded& loaded) {

@@ -26,6 +26,8 @@ class ScriptLibrary {
   // alive; its rows arrive when it is done, unless another load came first. A file over the size
   // limits is refused with a message and changes nothing.
   void load(std::string_view name);
+  // The same, read at once whatever its size: a plan's run starts on these rows right after.
+  void load_now(std::string_view name);
   void delete_current();
   int select_by_name(std::string_view name);
   std::vector<std::string> items() const;

@@ -87,6 +87,8 @@ class StartGate {
  public:
   uint64_t begin_wait() { return ++generation_; }  // a start logs kDelayLogLine and begins waiting
   void stop() { ++generation_; }                   // stop all: every pending wait is void
+  // The wait of this ticket may go on: no stop and no later start since it began.
+  bool waiting(uint64_t ticket) const { return ticket == generation_; }
   // After the wait: true at most once per ticket; a granted start voids the other pending waits.
   bool may_start(uint64_t ticket, bool run_active);
 

@@ -100,9 +100,4 @@ bool TimeOfDayGuard::tick(const DateTime& now, std::string_view hour_text, std::
   return false;
 }
 
-std::string plan_start_log(bool started, uintptr_t thread_handle) {
-  return started ? "[计划]启动_挂机：编程模式，成功" + std::to_string(thread_handle) + "\r\n"
-                 : std::string("[计划]启动_挂机：编程模式，失败\r\n");
-}
-
 }  // namespace sk::schedule

@@ -80,7 +80,4 @@ class TimeOfDayGuard {
   TickWindow window_;
 };
 
-// "[计划]启动_挂机：编程模式，成功" + handle + "\r\n", or "…，失败\r\n".
-std::string plan_start_log(bool started, uintptr_t thread_handle);
-
 }  // namespace sk::schedule

@@ -485,6 +485,32 @@ HWND find_descendant(HWND root, int id) {
 
 std::string window_text(HWND hwnd) { return Control(hwnd).text(); }
 
+std::vector<std::string> balloon_texts() {
+  std::vector<HWND> tips;
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        if (IsWindowVisible(hwnd) && _wcsicmp(cls, L"tooltips_class32") == 0)
+          reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tips));
+  std::vector<std::string> texts;
+  for (HWND tip : tips) texts.push_back(window_text(tip));
+  return texts;
+}
+
+bool wait_balloon(std::string_view text, Ms timeout) {
+  return wait_until(
+      [&] {
+        for (const std::string& t : balloon_texts())
+          if (t == text) return true;
+        return false;
+      },
+      timeout, 50ms);
+}
+
 Control::Control(HWND hwnd, std::string name) : hwnd_(hwnd), name_(std::move(name)) {
   if (name_.empty()) name_ = "window " + std::to_string(reinterpret_cast<UINT_PTR>(hwnd));
 }

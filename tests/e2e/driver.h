@@ -179,6 +179,12 @@ HWND foreground_window();
 void activate(HWND hwnd);
 bool is_above(HWND upper, HWND lower);
 
+// Texts of the balloon tips on screen (Wine's tray shows a balloon as a tooltip window of the shell,
+// about two seconds after it was asked for).
+std::vector<std::string> balloon_texts();
+// Waits until a balloon with exactly this text is on screen; true when one appeared in time.
+bool wait_balloon(std::string_view text, Ms timeout = 8000ms);
+
 // ---- Message boxes ------------------------------------------------------------------------------------
 
 struct MsgBox {

@@ -83,6 +83,20 @@ void start_recording(App& app, Target&) {
   xdo::move(kBesideAppCentre);  // something for the poller to record
 }
 
+// The start's minute of delay: the toggle's handler is waiting, serving messages.
+void start_delayed(App& app, Target&) {
+  app.control("选择框_延迟1分钟").click();
+  app.control("button_guaji").post_click();
+  ASSERT_TRUE(wait_until([&] { return app.control("debug").text().find("[任务]启动_延迟") != std::string::npos; }, 3000ms));
+}
+
+// The add-plan dialog open (modal on the main window).
+void open_plan_dialog(App& app, Target&) {
+  app.control("按钮22_编程计划").click();
+  app.control("按钮19").post_click();
+  app.wait_window("编辑 脚本定时回放计划");
+}
+
 const Busy kBusy[] = {
     {"ClickerMouse1ms", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n[click]\r\ntype=1\r\ntimer=1\r\n", {},
      start_clicker_over_target},
@@ -98,6 +112,8 @@ const Busy kBusy[] = {
      "[config]\r\nliandian_mode=1\r\nkeyboard_type=1\r\n[LianAn]\r\nk1_key=A\xBC\xFC\r\nk1_timer=0.001\r\nk1_box=1\r\n", {},
      start_presser},
     {"Recording", "", {}, start_recording},
+    {"DelayedStart", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n", {"j-65,0:1;"}, start_delayed},
+    {"PlanDialog", "", {}, open_plan_dialog},
 };
 
 struct ExitWay {

@@ -143,7 +143,9 @@ TEST(DelayedStart, ReCheckAfterTheMinute) {
 
   // Stopped during the minute: no run.
   const uint64_t stopped = gate.begin_wait();
+  EXPECT_TRUE(gate.waiting(stopped));
   gate.stop();
+  EXPECT_FALSE(gate.waiting(stopped));
   EXPECT_FALSE(gate.may_start(stopped, false));
 
   // Stop, then start again inside the first wait: the inner wait ends first and starts; the outer
@@ -151,6 +153,7 @@ TEST(DelayedStart, ReCheckAfterTheMinute) {
   const uint64_t outer = gate.begin_wait();
   gate.stop();
   const uint64_t inner = gate.begin_wait();
+  EXPECT_FALSE(gate.waiting(outer));
   EXPECT_TRUE(gate.may_start(inner, false));
   EXPECT_FALSE(gate.may_start(outer, true));
   EXPECT_FALSE(gate.may_start(outer, false));

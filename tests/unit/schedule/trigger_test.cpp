@@ -196,10 +196,5 @@ TEST(TimeOfDayGuard, FiresAgainNextDayAndReadsBoxesAsIntegers) {
   EXPECT_TRUE(midnight.tick(at_midnight.now().at, "abc", ""));  // non-numbers read as 0: 00:00
 }
 
-TEST(PlanStartLog, Lines) {
-  EXPECT_EQ(plan_start_log(true, 1234), "[计划]启动_挂机：编程模式，成功1234\r\n");
-  EXPECT_EQ(plan_start_log(false, 0), "[计划]启动_挂机：编程模式，失败\r\n");
-}
-
 }  // namespace
 }  // namespace sk::schedule

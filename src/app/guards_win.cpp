@@ -1,0 +1,235 @@
+#include "app/guards_win.h"
+
+#include <tlhelp32.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "app/controls.h"
+#include "app/main_window_win.h"
+#include "script/local_time_win.h"
+#include "support/message_pump_win.h"
+#include "support/wide_win.h"
+#include "tools/dialog_win.h"
+
+namespace sk {
+namespace {
+
+constexpr UINT kFrameMs = 100;
+constexpr int kFrames = 8;
+
+// Starts the command's program from the system directory, never from a directory a file could be
+// planted in, with the command line the portable code quoted.
+class SystemLauncher final : public CommandLauncher {
+ public:
+  void launch(const schedule::Command& command) override {
+    const auto line = schedule::command_line(command);
+    wchar_t dir[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+    if (!line || n == 0 || n >= MAX_PATH) return;
+    const std::wstring app = std::wstring(dir, n) + L"\\" + widen(command.program) + L".exe";
+    std::wstring cmd = widen(*line);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = command.show == schedule::WindowShow::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+};
+
+class RecordingLauncher final : public CommandLauncher {
+ public:
+  explicit RecordingLauncher(std::wstring file) : file_(std::move(file)) {}
+  void launch(const schedule::Command& command) override {
+    const std::string line = schedule::command_line(command).value_or("?") + "\r\n";
+    FileHandle f{CreateFileW(file_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)};
+    DWORD written = 0;
+    if (f) WriteFile(f.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+
+ private:
+  std::wstring file_;
+};
+
+}  // namespace
+
+std::unique_ptr<CommandLauncher> make_command_launcher() {
+  wchar_t file[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", file, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) return std::make_unique<RecordingLauncher>(std::wstring(file, n));
+  return std::make_unique<SystemLauncher>();
+}
+
+std::vector<std::string> running_executables() {
+  std::vector<std::string> names;
+  FileHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
+  if (!snapshot) return names;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+    names.push_back(narrow(entry.szExeFile));
+  return names;
+}
+
+RunGuards::RunGuards(MainWindow& shell) : shell_(shell), wake_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+bool RunGuards::checked(int id) const {
+  HWND box = shell_.control(id);
+  return IsDlgButtonChecked(GetParent(box), id) == BST_CHECKED;
+}
+
+void RunGuards::init_pages() {
+  for (auto [id, text] : {std::pair{IDC_STOP_HOUR, "20"}, std::pair{IDC_STOP_MINUTE, "00"},
+                          std::pair{IDC_SHUTDOWN_HOUR, "22"}, std::pair{IDC_SHUTDOWN_MINUTE, "01"}}) {
+    shell_.set_text(id, text);
+    tools::allow_integers_only(shell_.control(id));
+  }
+  shell_.set_text(IDC_GUARD_NAME, "skp.exe");
+}
+
+void RunGuards::load_settings() {
+  shell_.set_text(IDC_GUARD_NAME, shell_.settings().text(settings::Key::GuardProcess));
+  HWND box = shell_.control(IDC_GUARD_ON);
+  CheckDlgButton(GetParent(box), IDC_GUARD_ON,
+                 shell_.settings().on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void RunGuards::save() {
+  const schedule::GuardSave s = schedule::save_guard(shell_.control_text(IDC_GUARD_NAME), checked(IDC_GUARD_ON));
+  if (!s.store) {
+    tools::show_message(shell_.hwnd(), s.message);
+    shell_.set_text(IDC_GUARD_NAME, s.name_box);
+    return;
+  }
+  if (!shell_.save_setting(settings::Key::GuardProcess, s.process)) return;
+  if (!shell_.save_setting(settings::Key::GuardStatus, s.status)) return;
+  tools::show_message(shell_.hwnd(), s.message);
+}
+
+void RunGuards::arm_process_guard() {
+  if (schedule::arms_process_guard(checked(IDC_GUARD_ON), shell_.control_text(IDC_GUARD_NAME)))
+    SetTimer(shell_.hwnd(), IDT_GUARD, schedule::kGuardPeriodMs, nullptr);
+}
+
+void RunGuards::check_process() {
+  const std::string name = shell_.control_text(IDC_GUARD_NAME);
+  const auto alarm = schedule::process_guard_check(running_executables(), name);
+  if (!alarm) return;
+  shell_.tray().show_balloon(schedule::kGuardTitle, alarm->balloon, TrayIcon::Balloon::Information);
+  shell_.log().append(alarm->log_line);
+  shell_.stop_all();
+}
+
+void RunGuards::switch_clock(int box, UINT_PTR timer, int picture, schedule::TimeOfDayGuard& guard) {
+  const bool on = checked(box);
+  if (on) {
+    guard.switch_on();
+    SetTimer(shell_.hwnd(), timer, 1000, nullptr);
+  } else {
+    KillTimer(shell_.hwnd(), timer);
+  }
+  ShowWindow(shell_.control(picture), on ? SW_SHOW : SW_HIDE);
+  // The pictures turn while either is shown.
+  if (checked(IDC_TIMED_STOP) || checked(IDC_TIMED_SHUTDOWN)) SetTimer(shell_.hwnd(), IDT_LOAD_FRAME, kFrameMs, nullptr);
+  else KillTimer(shell_.hwnd(), IDT_LOAD_FRAME);
+}
+
+void RunGuards::timed_stop_switched() { switch_clock(IDC_TIMED_STOP, IDT_TIMED_STOP, IDC_LOAD1, stop_clock_); }
+
+void RunGuards::timed_shutdown_switched() {
+  switch_clock(IDC_TIMED_SHUTDOWN, IDT_TIMED_SHUTDOWN, IDC_LOAD2, shutdown_clock_);
+}
+
+bool RunGuards::on_timer(UINT_PTR id) {
+  switch (id) {
+    case IDT_GUARD:
+      check_process();
+      return true;
+    case IDT_TIMED_STOP:
+      if (stop_clock_.tick(script::current_local_time().at, shell_.control_text(IDC_STOP_HOUR),
+                           shell_.control_text(IDC_STOP_MINUTE)))
+        shell_.stop_all();
+      return true;
+    case IDT_TIMED_SHUTDOWN:
+      if (shutdown_clock_.tick(script::current_local_time().at, shell_.control_text(IDC_SHUTDOWN_HOUR),
+                               shell_.control_text(IDC_SHUTDOWN_MINUTE)))
+        shut_down();
+      return true;
+    case IDT_LOAD_FRAME:
+      frame_ = (frame_ + 1) % kFrames;
+      for (int id : {IDC_LOAD1, IDC_LOAD2})
+        if (IsWindowVisible(shell_.control(id))) InvalidateRect(shell_.control(id), nullptr, FALSE);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RunGuards::shut_down() {
+  const std::string name = shell_.control_text(IDC_GUARD_NAME);
+  const bool running = schedule::process_running(running_executables(), name);
+  for (const schedule::Command& c : schedule::shutdown_commands(running, name)) launcher_->launch(c);
+  shell_.exit_program();
+}
+
+bool RunGuards::delay_requested() const { return checked(IDC_DELAY_START); }
+
+bool RunGuards::delayed_start(const std::function<bool()>& run_active) {
+  if (!delay_requested()) return true;
+  shell_.log().append(schedule::kDelayLogLine);
+  const uint64_t ticket = gate_.begin_wait();
+  ResetEvent(wake_.get());
+  const ULONGLONG end = ms_now() + static_cast<ULONGLONG>(schedule::kStartDelay.count()) * 1000;
+  {
+    // Everything goes on meanwhile, another toggle and the exit included; a stop wakes the wait.
+    MessagePump pump;
+    const HANDLE wake = wake_.get();
+    for (ULONGLONG now = ms_now(); now < end && gate_.waiting(ticket) && !shell_.exiting() && !pump.quit_seen();
+         now = ms_now())
+      pump.wait({&wake, 1}, static_cast<DWORD>(end - now));
+  }
+  return !shell_.exiting() && gate_.may_start(ticket, run_active());
+}
+
+void RunGuards::stop_pending() {
+  gate_.stop();
+  SetEvent(wake_.get());
+}
+
+void RunGuards::stop_for_exit() {
+  for (UINT_PTR t : {IDT_TIMED_STOP, IDT_TIMED_SHUTDOWN, IDT_LOAD_FRAME, IDT_GUARD}) KillTimer(shell_.hwnd(), t);
+  stop_pending();
+}
+
+// A ring of eight dots with the brightest going round: our own small animation.
+bool RunGuards::draw(const DRAWITEMSTRUCT& d) const {
+  if (d.CtlID != IDC_LOAD1 && d.CtlID != IDC_LOAD2) return false;
+  const RECT r = d.rcItem;
+  FillRect(d.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const double cx = r.left + w / 2.0, cy = r.top + h / 2.0;
+  const double ring = std::min(w, h) * 0.34, dot = std::max(1.5, std::min(w, h) * 0.11);
+  const COLORREF base = d.CtlID == IDC_LOAD1 ? RGB(31, 78, 121) : RGB(178, 34, 34);
+  HGDIOBJ old_pen = SelectObject(d.hDC, GetStockObject(NULL_PEN));
+  for (int i = 0; i < kFrames; ++i) {
+    const int age = (static_cast<int>(frame_) - i + kFrames) % kFrames;  // 0: the newest
+    const double fade = age / static_cast<double>(kFrames);
+    auto mix = [fade](int c) { return static_cast<BYTE>(c + (235 - c) * fade); };
+    GdiHandle brush{CreateSolidBrush(RGB(mix(GetRValue(base)), mix(GetGValue(base)), mix(GetBValue(base))))};
+    HGDIOBJ old = SelectObject(d.hDC, brush.get());
+    const double a = i * 2 * 3.14159265358979 / kFrames;
+    const double x = cx + ring * std::sin(a), y = cy - ring * std::cos(a);
+    Ellipse(d.hDC, static_cast<int>(x - dot), static_cast<int>(y - dot), static_cast<int>(x + dot + 1),
+            static_cast<int>(y + dot + 1));
+    SelectObject(d.hDC, old);
+  }
+  SelectObject(d.hDC, old_pen);
+  return true;
+}
+
+}  // namespace sk
