@@ -19,51 +19,7 @@ namespace {
 constexpr UINT kFrameMs = 100;
 constexpr int kFrames = 8;
 
-// Starts the command's program from the system directory, never from a directory a file could be
-// planted in, with the command line the portable code quoted.
-class SystemLauncher final : public CommandLauncher {
- public:
-  void launch(const schedule::Command& command) override {
-    const auto line = schedule::command_line(command);
-    wchar_t dir[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-    if (!line || n == 0 || n >= MAX_PATH) return;
-    const std::wstring app = std::wstring(dir, n) + L"\\" + widen(command.program) + L".exe";
-    std::wstring cmd = widen(*line);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = command.show == schedule::WindowShow::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
-};
-
-class RecordingLauncher final : public CommandLauncher {
- public:
-  explicit RecordingLauncher(std::wstring file) : file_(std::move(file)) {}
-  void launch(const schedule::Command& command) override {
-    const std::string line = schedule::command_line(command).value_or("?") + "\r\n";
-    FileHandle f{CreateFileW(file_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)};
-    DWORD written = 0;
-    if (f) WriteFile(f.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  }
-
- private:
-  std::wstring file_;
-};
-
 }  // namespace
-
-std::unique_ptr<CommandLauncher> make_command_launcher() {
-  wchar_t file[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", file, MAX_PATH);
-  if (n > 0 && n < MAX_PATH) return std::make_unique<RecordingLauncher>(std::wstring(file, n));
-  return std::make_unique<SystemLauncher>();
-}
 
 std::vector<std::string> running_executables() {
   std::vector<std::string> names;
@@ -173,7 +129,7 @@ bool RunGuards::on_timer(UINT_PTR id) {
 void RunGuards::shut_down() {
   const std::string name = shell_.control_text(IDC_GUARD_NAME);
   const bool running = schedule::process_running(running_executables(), name);
-  for (const schedule::Command& c : schedule::shutdown_commands(running, name)) launcher_->launch(c);
+  for (const schedule::Command& c : schedule::shutdown_commands(running, name)) shell_.launcher().run(c);
   shell_.exit_program();
 }
 

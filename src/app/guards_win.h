@@ -16,16 +16,6 @@ namespace sk {
 
 class MainWindow;
 
-// Starts the timed shutdown's external commands without waiting for them. With the environment
-// variable SLATEKEEPER_COMMAND_LOG naming a file, each command line is appended to that file instead
-// of being run: the tests' way to see a shutdown without shutting anything down.
-class CommandLauncher {
- public:
-  virtual ~CommandLauncher() = default;
-  virtual void launch(const schedule::Command& command) = 0;
-};
-std::unique_ptr<CommandLauncher> make_command_launcher();
-
 // The executable file names of the running processes; empty when no snapshot could be taken.
 std::vector<std::string> running_executables();
 
@@ -63,7 +53,6 @@ class RunGuards {
   void shut_down();
 
   MainWindow& shell_;
-  std::unique_ptr<CommandLauncher> launcher_ = make_command_launcher();
   schedule::TimeOfDayGuard stop_clock_, shutdown_clock_;
   schedule::StartGate gate_;
   KernelHandle wake_;  // set by a stop: the delayed start's wait ends

@@ -149,7 +149,7 @@ void MainWindow::on_created() {
   guards_.init_pages();
   scheduler_.attach(pages_[9]->hwnd());
   // 5. Tray icon.
-  tray_.add(hwnd_, reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, GCLP_HICONSM)), kTitle);
+  presentation_.set_up_tray();
   // 6. Process guard fields.
   guards_.load_settings();
   // 7. Hotkeys, and the key-presser's mode for this program run.
@@ -214,6 +214,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
       const int id = LOWORD(wp);
       if (HIWORD(wp) != BN_CLICKED) return FALSE;
+      if (presentation_.on_menu(id)) return TRUE;
       if (int page = SideBar::page_of(id); page >= 0) {
         show_page(page);
         return TRUE;
@@ -254,8 +255,9 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
                      side_button_running(static_cast<int>(d.CtlID)));
       return TRUE;
     }
-    case TrayIcon::kCallbackMessage:
-      return TRUE;  // the icon's menu and clicks arrive with the window presentation work
+    case WM_SIZE:
+      if (wp == SIZE_MINIMIZED && !exiting_) presentation_.minimized();
+      return FALSE;
     case WM_CLOSE:
       exit_program();
       return TRUE;
@@ -325,6 +327,10 @@ void MainWindow::report_write_failure(Report report) {
   if (report == Report::Log) log_->append(texts::settings_write_failed_line(file));
   else message(texts::settings_write_failed(file), texts::kCannotSaveTitle, MB_ICONWARNING);
 }
+
+std::optional<std::array<std::string, 4>> MainWindow::desktop_captions() const { return std::nullopt; }
+
+void MainWindow::switch_desktop(int) {}
 
 tools::Shell MainWindow::tools_shell() {
   return {hwnd_, [this](std::string_view line) { log_->append(line); }, [this] { set_topmost(false); }};

@@ -7,12 +7,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "app/action_list_win.h"
 #include "app/guards_win.h"
 #include "app/hangup_win.h"
+#include "app/launcher_win.h"
 #include "app/program_values.h"
 #include "app/repeaters_win.h"
 #include "app/runner_hotkeys_win.h"
@@ -22,6 +24,7 @@
 #include "app/side_bar_win.h"
 #include "app/status_log_win.h"
 #include "app/tray_win.h"
+#include "app/window_presentation_win.h"
 #include "editor/editor_win.h"
 #include "input/enhanced_win.h"
 #include "tools/window_tools_win.h"
@@ -61,6 +64,11 @@ class MainWindow {
   KeyPresser& presser() { return presser_; }
   RunnerHotkeys& hotkeys() { return hotkeys_; }
   TrayIcon& tray() { return tray_; }
+  WindowPresentation& presentation() { return presentation_; }
+  Launcher& launcher() { return *launcher_; }
+  // The four desktops' menu captions, the current one marked; nothing while the desktops are unusable.
+  std::optional<std::array<std::string, 4>> desktop_captions() const;
+  void switch_desktop(int desktop);
   ScriptEditor& editor() { return editor_; }
   // What the window tools need of this window.
   tools::Shell tools_shell();
@@ -110,6 +118,8 @@ class MainWindow {
   std::array<std::unique_ptr<Page>, kPageCount> pages_;
   std::unordered_map<int, HWND> controls_;
   TrayIcon tray_;
+  std::unique_ptr<Launcher> launcher_ = make_launcher();
+  WindowPresentation presentation_{*this};
   SideBar side_bar_;
   ActionList action_list_;
   RunnerHotkeys hotkeys_{*this};

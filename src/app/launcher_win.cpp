@@ -1,0 +1,78 @@
+#include "app/launcher_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "app/presentation.h"
+#include "support/handle_win.h"
+#include "support/wide_win.h"
+
+namespace sk {
+namespace {
+
+std::wstring directory(UINT (*get)(LPWSTR, UINT)) {
+  wchar_t dir[MAX_PATH];
+  const UINT n = get(dir, MAX_PATH);
+  return n == 0 || n >= MAX_PATH ? std::wstring() : std::wstring(dir, n);
+}
+
+void start(const std::wstring& app, std::wstring command_line, int show) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = static_cast<WORD>(show);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(app.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+class SystemLauncher final : public Launcher {
+ public:
+  void run(const schedule::Command& command) override {
+    const auto line = schedule::command_line(command);
+    const std::wstring dir = directory(&GetSystemDirectoryW);
+    if (!line || dir.empty()) return;
+    start(dir + L"\\" + widen(command.program) + L".exe", widen(*line),
+          command.show == schedule::WindowShow::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+  }
+  void open(std::string_view target) override {
+    ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+  void reveal(std::string_view path) override {
+    const std::wstring dir = directory(&GetWindowsDirectoryW);
+    if (dir.empty()) return;
+    start(dir + L"\\explorer.exe", L"explorer " + widen(presentation::reveal_arguments(path)), SW_SHOWNORMAL);
+  }
+};
+
+class RecordingLauncher final : public Launcher {
+ public:
+  explicit RecordingLauncher(std::wstring file) : file_(std::move(file)) {}
+  void run(const schedule::Command& command) override { record(schedule::command_line(command).value_or("?")); }
+  void open(std::string_view target) override { record("open " + std::string(target)); }
+  void reveal(std::string_view path) override { record("explorer " + presentation::reveal_arguments(path)); }
+
+ private:
+  void record(const std::string& line) {
+    const std::string bytes = line + "\r\n";
+    FileHandle f{CreateFileW(file_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)};
+    DWORD written = 0;
+    if (f) WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  std::wstring file_;
+};
+
+}  // namespace
+
+std::unique_ptr<Launcher> make_launcher() {
+  wchar_t file[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", file, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) return std::make_unique<RecordingLauncher>(std::wstring(file, n));
+  return std::make_unique<SystemLauncher>();
+}
+
+}  // namespace sk

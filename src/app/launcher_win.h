@@ -1,0 +1,27 @@
+#pragma once
+// Starts what the program hands to other programs: the timed shutdown's commands, documents and web
+// pages opened with their program, and a file shown selected in Explorer. None of them is waited for.
+// With the environment variable SLATEKEEPER_COMMAND_LOG naming a file, each one is appended to that
+// file as a line instead: the tests' way to see them without a shutdown or a browser.
+#include <memory>
+#include <string_view>
+
+#include "schedule/guards.h"
+
+namespace sk {
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // The program from the system directory (never one lying in the program or current directory),
+  // with the arguments quoted one by one.
+  virtual void run(const schedule::Command& command) = 0;
+  // A web address or a file opened by the shell ("open").
+  virtual void open(std::string_view target) = 0;
+  // Explorer showing the file selected.
+  virtual void reveal(std::string_view path) = 0;
+};
+
+std::unique_ptr<Launcher> make_launcher();
+
+}  // namespace sk
