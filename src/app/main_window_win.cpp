@@ -189,7 +189,8 @@ void MainWindow::on_created() {
     ShowWindow(control(IDC_WARNING), SW_SHOW);
     log_->append(texts::kModuleFailed);
   }
-  // 12. Virtual desktops arrive with their library.
+  // 12. Virtual desktops.
+  desktops_.load();
   // 13. Operating system.
   log_->append(describe_os(gather_os_inputs()) + "\r\n");
   // 14.
@@ -347,6 +348,8 @@ void MainWindow::exit_program() {
   hangup_.stop_all();
   // 3. The tray icon.
   tray_.remove();
+  // Every window the desktops hid is shown again before anything can end the process early.
+  desktops_.restore();
   // 4. The threads, each given what is left of one bound. A thread that does not end in time is
   // abandoned: it may hold a lock the rest of the exit needs, so the process ends at once.
   const ULONGLONG end = ms_now() + kExitWaitMs;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "app/action_list_win.h"
+#include "app/desktops_win.h"
 #include "app/hangup_win.h"
 #include "app/program_values.h"
 #include "app/repeaters_win.h"
@@ -58,6 +59,7 @@ class MainWindow {
   RunnerHotkeys& hotkeys() { return hotkeys_; }
   TrayIcon& tray() { return tray_; }
   ScriptEditor& editor() { return editor_; }
+  Desktops& desktops() { return desktops_; }
   // What the window tools need of this window.
   tools::Shell tools_shell();
   void open_recorder();
@@ -115,6 +117,7 @@ class MainWindow {
   HangupController hangup_;
   AutoClicker clicker_;
   KeyPresser presser_;
+  Desktops desktops_{*this};
   int current_page_ = 0;
   bool initializing_ = true;
   bool exiting_ = false;
