@@ -189,6 +189,25 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopLibrary,
                                            Library{"DirectoryInTheWay", Library::Directory, kLoadFailed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The library is bound at the first switch: gone by then, the failure line appears once and the
+// desktops stay off for the run.
+TEST_F(Desktops, ALibraryGoneBeforeTheFirstSwitchTurnsTheDesktopsOff) {
+  open_three();
+  App app = App::start(dir);
+  ASSERT_TRUE(fs::remove(dir.file(std::string(desk::kLibraryFile))));
+  xdo::key("alt+2");
+  ASSERT_TRUE(wait_until([&] { return count_of(app.control("debug").text(), kLoadFailed) == 1; }))
+      << app.control("debug").text();
+  xdo::key("alt+3");
+  app.sync();
+  Sleep(300);
+  EXPECT_TRUE(all_shown(three, true));
+  EXPECT_EQ(count_of(app.control("debug").text(), kLoadFailed), 1u);
+  EXPECT_FALSE(dir.exists(std::string(desk::kLibraryFile)));
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
 TEST_F(Desktops, SwitchedOffHotkeysLeaveAltDigitsAloneAndTheBoxSaysSo) {
   dir.write("sl.ini", "[config]\r\nxnkjj=1\r\n");
   open_three();
