@@ -189,7 +189,8 @@ void MainWindow::on_created() {
     ShowWindow(control(IDC_WARNING), SW_SHOW);
     log_->append(texts::kModuleFailed);
   }
-  // 12. Virtual desktops arrive with their library.
+  // 12. Virtual desktops.
+  desktops_.load();
   // 13. Operating system.
   log_->append(describe_os(gather_os_inputs()) + "\r\n");
   // 14.
@@ -328,9 +329,12 @@ void MainWindow::report_write_failure(Report report) {
   else message(texts::settings_write_failed(file), texts::kCannotSaveTitle, MB_ICONWARNING);
 }
 
-std::optional<std::array<std::string, 4>> MainWindow::desktop_captions() const { return std::nullopt; }
+std::optional<std::array<std::string, 4>> MainWindow::desktop_captions() const {
+  if (!desktops_.available()) return std::nullopt;
+  return desktops_.captions();
+}
 
-void MainWindow::switch_desktop(int) {}
+void MainWindow::switch_desktop(int desktop) { desktops_.switch_to(desktop); }
 
 tools::Shell MainWindow::tools_shell() {
   return {hwnd_, [this](std::string_view line) { log_->append(line); }, [this] { set_topmost(false); }};
@@ -361,6 +365,8 @@ void MainWindow::exit_program() {
   hangup_.stop_all();
   // 3. The tray icon.
   tray_.remove();
+  // Every window the desktops hid is shown again before anything can end the process early.
+  desktops_.restore();
   // 4. The threads, each given what is left of one bound. A thread that does not end in time is
   // abandoned: it may hold a lock the rest of the exit needs, so the process ends at once.
   const ULONGLONG end = ms_now() + kExitWaitMs;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "app/action_list_win.h"
+#include "app/desktops_win.h"
 #include "app/guards_win.h"
 #include "app/hangup_win.h"
 #include "app/launcher_win.h"
@@ -70,6 +71,7 @@ class MainWindow {
   std::optional<std::array<std::string, 4>> desktop_captions() const;
   void switch_desktop(int desktop);
   ScriptEditor& editor() { return editor_; }
+  Desktops& desktops() { return desktops_; }
   // What the window tools need of this window.
   tools::Shell tools_shell();
   void open_recorder();
@@ -131,6 +133,7 @@ class MainWindow {
   HangupController hangup_;
   AutoClicker clicker_;
   KeyPresser presser_;
+  Desktops desktops_{*this};
   int current_page_ = 0;
   bool initializing_ = true;
   bool exiting_ = false;

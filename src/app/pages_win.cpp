@@ -169,10 +169,13 @@ class SettingsPage final : public Page {
                             shell_.control_text(id), 0, MainWindow::Report::Log);
       return true;
     }
-    if (code == BN_CLICKED && (id == IDC_NO_WELCOME || id == IDC_NO_DESKTOP_KEYS)) {
-      if (shell_.save_setting(id == IDC_NO_WELCOME ? settings::Key::Tt : settings::Key::Xnkjj,
-                              checked(hwnd(), id) ? "1" : "0"))
+    if (code == BN_CLICKED && id == IDC_NO_WELCOME) {
+      if (shell_.save_setting(settings::Key::Tt, checked(hwnd(), id) ? "1" : "0"))
         shell_.message(texts::kSavedNextStart, texts::kRemindTitle, MB_ICONINFORMATION);
+      return true;
+    }
+    if (code == BN_CLICKED && id == IDC_NO_DESKTOP_KEYS) {
+      shell_.desktops().hotkeys_off_clicked(checked(hwnd(), id));
       return true;
     }
     if (code == STN_CLICKED && (id == IDC_TYPE_HELP_MOUSE || id == IDC_TYPE_HELP_KEYBOARD)) {

@@ -18,18 +18,24 @@ void Engine::set_exclusion(std::string_view title, std::string_view class_name) 
 }
 
 std::vector<WindowId> Engine::capture(Screen& screen) {
-  std::vector<WindowId> fresh;
+  std::vector<WindowId> fresh, taken;
   for (const WindowInfo& w : screen.top_level_windows()) {
     if (!capturable(w, exclusion_)) continue;
     if (seen_set_.insert(w.id).second) {
       seen_.push_back(w.id);
       fresh.push_back(w.id);
     }
-    // Remembered before the hide, so a crash in between still leaves it on record.
     hidden_.insert(w.id);
-    screen.hide(w.id);
+    taken.push_back(w.id);
   }
+  // On record before the first hide, so a process killed halfway still leaves every one of them listed.
+  if (!taken.empty()) record();
+  for (WindowId id : taken) screen.hide(id);
   return fresh;
+}
+
+void Engine::record() {
+  if (journal_) journal_->record(held_hidden());
 }
 
 void Engine::show(WindowId id, Screen& screen) {
@@ -44,11 +50,13 @@ void Engine::switch_to(int desktop, Screen& screen) {
   std::vector<WindowId>& left = members_[static_cast<size_t>(previous_ - 1)];
   for (WindowId id : capture(screen)) left.push_back(id);
   for (WindowId id : members_[static_cast<size_t>(current_ - 1)]) show(id, screen);
+  record();
 }
 
 void Engine::close(Screen& screen) {
   capture(screen);
   for (WindowId id : seen_) show(id, screen);
+  record();
 }
 
 const std::vector<WindowId>& Engine::members(int desktop) const {

@@ -47,8 +47,18 @@ class Screen {
   virtual void show(WindowId id) = 0;                       // SW_SHOW; a dead handle does nothing
 };
 
+// Where the engine keeps the windows it holds hidden, so that they can be shown again after the process
+// ended without restoring them (the DLL writes the recovery file).
+class Journal {
+ public:
+  virtual ~Journal() = default;
+  virtual void record(const std::vector<WindowId>& held_hidden) = 0;
+};
+
 class Engine {
  public:
+  // Told the windows held hidden before a capture pass hides any, and again after the shows.
+  void set_journal(Journal* journal) { journal_ = journal; }
   // InitSetProgram: a null pointer arrives here as an empty text.
   void set_exclusion(std::string_view title, std::string_view class_name);
 
@@ -72,6 +82,7 @@ class Engine {
   // Hides the capturable windows; returns those never captured before, in capture order.
   std::vector<WindowId> capture(Screen& screen);
   void show(WindowId id, Screen& screen);
+  void record();
 
   int current_ = 1;
   int previous_ = 1;
@@ -80,9 +91,12 @@ class Engine {
   std::unordered_set<WindowId> seen_set_;
   std::array<std::vector<WindowId>, kDesktops> members_;
   std::unordered_set<WindowId> hidden_;
+  Journal* journal_ = nullptr;
 };
 
-// The recovery file beside the engine: one decimal handle per line, CR LF.
+// The recovery file, in the user's temporary directory; absent while no window is held hidden.
+inline constexpr std::string_view kRecoveryFile = "SlateKeeper.hidden-windows";
+// Its text: one decimal handle per line, CR LF.
 std::string recovery_text(const std::vector<WindowId>& ids);
 // Its handles, in order, once each; lines that hold no number other than 0 are skipped.
 std::vector<WindowId> parse_recovery(std::string_view text);

@@ -21,6 +21,12 @@ std::optional<std::string_view> DesktopModule::loaded(std::optional<bool> write_
   return available_ ? kLoadedLine : kLoadFailedLine;
 }
 
+std::optional<std::string_view> DesktopModule::bind_failed() {
+  if (!available_) return std::nullopt;
+  available_ = false;
+  return kLoadFailedLine;
+}
+
 std::vector<Hotkey> DesktopModule::hotkeys(std::string_view xnkjj) const {
   if (!available_ || hotkeys_off(xnkjj)) return {};
   return {kHotkeys.begin(), kHotkeys.end()};

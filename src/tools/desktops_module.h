@@ -55,6 +55,9 @@ class DesktopModule {
   // "Load desktop module": the outcome of the library write, when one was needed. Returns the log
   // line: success or failure when written, nothing when the existing file was kept.
   std::optional<std::string_view> loaded(std::optional<bool> write_succeeded);
+  // The library would not load, or lacks an export, at its first use: the failure line, once; the
+  // module is unavailable from then on.
+  std::optional<std::string_view> bind_failed();
   bool available() const { return available_; }
   // The hotkeys to register: none while unavailable or switched off.
   std::vector<Hotkey> hotkeys(std::string_view xnkjj) const;

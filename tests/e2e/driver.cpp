@@ -849,6 +849,14 @@ Target Target::start(const ProgramDir& dir, const TargetOptions& options, Ms tim
                    std::to_wstring(r.bottom));
   }
   if (options.controls) args.push_back(L"--controls");
+  if (!options.title.empty()) {
+    args.push_back(L"--title");
+    args.push_back(sk::widen(options.title));
+  }
+  if (options.hotkey_vk) {
+    args.push_back(L"--hotkey");
+    args.push_back(std::to_wstring(options.hotkey_vk));
+  }
   Target target(Process(fs::path(SK_TARGET_EXE), args), log);
   const auto events = target.wait_events(
       [](const std::vector<Event>& ev) { return !only(ev, {"ready"}).empty(); }, timeout);

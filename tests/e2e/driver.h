@@ -269,6 +269,8 @@ inline constexpr POINT kBesideAppCentre{1040 + 115, 40 + 80};
 struct TargetOptions {
   std::optional<RECT> rect;  // left, top, width, height
   bool controls = false;     // fill the window with sk_target.h's controls
+  std::string title;         // the window's caption; empty: "SK Target"
+  unsigned hotkey_vk = 0;    // holds Alt+this key as a hotkey of the window (logs "hotkey ... ok=")
 };
 
 class Target {

@@ -1,8 +1,11 @@
 // sk_target: a plain top-level window that records every key and mouse event it receives, so the
 // end-to-end tests can check what SlateKeeper (or xdotool) really delivered, in order and when.
 //
-//   sk_target.exe --log <path> [--rect x,y,w,h] [--controls] [--box <title> <text>]
+//   sk_target.exe --log <path> [--rect x,y,w,h] [--title <text>] [--hotkey <vk>] [--controls]
+//                 [--box <title> <text>]
 //
+// --title sets the window's caption (default "SK Target"). --hotkey holds Alt+<vk> as a hotkey of the
+// window, so the program under test finds that combination taken.
 // --controls fills the window with the common controls of sk_target.h (the driver's readers are proved
 // on them; keys then go to those controls, not to the log). --box first shows a task-modal message box
 // and exits with the button's ID.
@@ -17,6 +20,7 @@
 //   wheel delta= x= y= sx= sy= keys=
 //   focus|blur                                            keyboard focus gained / lost
 //   command id= code=                                     WM_COMMAND from a child control
+//   hotkey vk= ok=                                        --hotkey registered (ok=1) or refused
 #include "sk_target.h"
 
 #include <windows.h>
@@ -193,12 +197,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const wchar_t* log_path = nullptr;
   int x = 100, y = 100, w = 400, h = 300;
   bool controls = false;
+  const wchar_t* title = L"SK Target";
+  unsigned hotkey_vk = 0;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (std::wcscmp(argv[i], L"--log") == 0 && has_value) {
       log_path = argv[++i];
     } else if (std::wcscmp(argv[i], L"--rect") == 0 && has_value) {
       if (std::swscanf(argv[++i], L"%d,%d,%d,%d", &x, &y, &w, &h) != 4) return 2;
+    } else if (std::wcscmp(argv[i], L"--title") == 0 && has_value) {
+      title = argv[++i];
+    } else if (std::wcscmp(argv[i], L"--hotkey") == 0 && has_value) {
+      hotkey_vk = static_cast<unsigned>(std::wcstoul(argv[++i], nullptr, 10));
     } else if (std::wcscmp(argv[i], L"--controls") == 0) {
       controls = true;
     } else if (std::wcscmp(argv[i], L"--box") == 0 && i + 2 < argc) {
@@ -223,10 +233,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = L"SkTarget";
   RegisterClassExW(&wc);
-  HWND hwnd = CreateWindowExW(0, L"SkTarget", L"SK Target", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr,
+  HWND hwnd = CreateWindowExW(0, L"SkTarget", title, WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr,
                               instance, nullptr);
   if (!hwnd) return 4;
   if (controls) add_controls(hwnd);
+  if (hotkey_vk) {
+    const bool ok = RegisterHotKey(hwnd, 1, MOD_ALT, hotkey_vk);
+    log_line("hotkey", fmt("vk=%u ok=%d", hotkey_vk, ok ? 1 : 0));
+  }
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
   SetForegroundWindow(hwnd);

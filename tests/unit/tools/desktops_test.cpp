@@ -188,6 +188,49 @@ TEST(DesktopRecovery, HeldHiddenIsWhatACrashWouldLeaveHidden) {
   EXPECT_EQ(screen.visible(), (Ids{10, 20}));
 }
 
+// Keeps every record, and checks at each hide that the window was already on record.
+class CheckedJournal : public Journal {
+ public:
+  void record(const Ids& held) override { records.push_back(held); }
+  std::vector<Ids> records;
+};
+
+class RecordedScreen : public FakeScreen {
+ public:
+  explicit RecordedScreen(const CheckedJournal& journal) : journal_(journal) {}
+  void hide(WindowId id) override {
+    const bool listed = !journal_.records.empty() && std::count(journal_.records.back().begin(),
+                                                                journal_.records.back().end(), id) == 1;
+    if (!listed) unrecorded_hides.push_back(id);
+    FakeScreen::hide(id);
+  }
+  Ids unrecorded_hides;
+
+ private:
+  const CheckedJournal& journal_;
+};
+
+TEST(DesktopRecovery, EveryHideIsOnRecordFirstAndTheRecordFollowsTheShows) {
+  CheckedJournal journal;
+  RecordedScreen screen(journal);
+  screen.open(10);
+  screen.open(11);
+  Engine engine;
+  engine.set_journal(&journal);
+  engine.switch_to(2, screen);
+  EXPECT_EQ(journal.records.back(), (Ids{10, 11}));
+  screen.open(20);
+  engine.switch_to(1, screen);
+  EXPECT_EQ(journal.records.back(), (Ids{20}));
+  screen.open(12);  // desktop 1 gains a window; closing captures it and shows everything
+  engine.switch_to(3, screen);
+  EXPECT_EQ(journal.records.back(), (Ids{10, 11, 20, 12}));
+  engine.close(screen);
+  EXPECT_EQ(journal.records.back(), Ids{});
+  EXPECT_EQ(screen.unrecorded_hides, Ids{});
+  EXPECT_EQ(screen.visible(), (Ids{10, 11, 20, 12}));
+}
+
 TEST(DesktopModule, LibraryIsWrittenWhenMissingOrDifferent) {
   EXPECT_TRUE(library_needs_write(std::nullopt, "MZimage"));
   EXPECT_TRUE(library_needs_write(std::string_view("MZold"), "MZimage"));
@@ -212,6 +255,15 @@ TEST(DesktopModule, LoadOutcomesDecideLogLineAndAvailability) {
   EXPECT_EQ(failed.switch_to(2), std::nullopt);
   EXPECT_EQ(failed.exit_call(), std::nullopt);
   EXPECT_EQ(failed.captions()[1], "虚拟桌面2");
+
+  // Written, but it would not bind at its first use: the failure line once, then nothing works.
+  DesktopModule unbound;
+  unbound.loaded(true);
+  EXPECT_EQ(unbound.bind_failed(), kLoadFailedLine);
+  EXPECT_EQ(unbound.bind_failed(), std::nullopt);
+  EXPECT_FALSE(unbound.available());
+  EXPECT_EQ(unbound.switch_to(1), std::nullopt);
+  EXPECT_EQ(unbound.exit_call(), std::nullopt);
 }
 
 TEST(DesktopModule, HotkeysAreAltDigitsUnlessSwitchedOff) {
