@@ -195,7 +195,7 @@ struct Premul {
   float b = 0, g = 0, r = 0, a = 0;
 };
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint32_t channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
 }  // namespace
 
@@ -237,8 +237,9 @@ Image scaled(const Image& source, int width, int height) {
         sum.a += p.a * w;
       }
       if (sum.a < 0.5f) continue;  // rounds to fully transparent: leave black, alpha 0
-      out[x] = channel(sum.b / sum.a) | channel(sum.g / sum.a) << 8 | channel(sum.r / sum.a) << 16 |
-               static_cast<uint32_t>(channel(sum.a)) << 24;
+      const float unpremultiply = 1.0f / sum.a;
+      out[x] = channel(sum.b * unpremultiply) | channel(sum.g * unpremultiply) << 8 |
+               channel(sum.r * unpremultiply) << 16 | channel(sum.a) << 24;
     }
   }
   return result;
