@@ -86,8 +86,10 @@ uint8_t ink(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) 
 // so nothing with a destructor is bypassed and no local changes between setjmp and longjmp.
 bool run_jpeg(JpegDecode& d, std::span<const uint8_t> bytes) {
   if (setjmp(d.fail)) return false;
-  jpeg_create_decompress(&d.info);
+  jpeg_create_decompress(&d.info);  // clears every field but the error manager
   d.info.client_data = &d;
+  d.progress.progress_monitor = count_scans;
+  d.info.progress = &d.progress;
   jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return false;
   if (!size_allowed(d.info.image_width, d.info.image_height)) return false;
@@ -132,8 +134,6 @@ std::optional<Image> decode_jpeg(std::span<const uint8_t> bytes) {
   d->info.err = jpeg_std_error(&d->errors);
   d->errors.error_exit = fail;
   d->errors.emit_message = note;
-  d->progress.progress_monitor = count_scans;
-  d->info.progress = &d->progress;
   bool ok = false;
   try {
     ok = run_jpeg(*d, bytes);

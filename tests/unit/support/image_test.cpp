@@ -56,6 +56,7 @@ struct JpegOptions {
   int components = 4;
   bool progressive = false;
   bool adobe_cmyk = false;  // CMYK stored inverted, with Adobe's marker
+  std::vector<jpeg_scan_info> scans = {};  // a progressive scan script of our own
 };
 
 Bytes encode_jpeg(const uint8_t* pixels, int w, int h, JpegOptions o) {
@@ -73,6 +74,10 @@ Bytes encode_jpeg(const uint8_t* pixels, int w, int h, JpegOptions o) {
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
   if (o.progressive) jpeg_simple_progression(&c);
+  if (!o.scans.empty()) {
+    c.scan_info = o.scans.data();
+    c.num_scans = static_cast<int>(o.scans.size());
+  }
   c.write_Adobe_marker = o.adobe_cmyk;
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
@@ -210,6 +215,23 @@ TEST(ImageDecode, TruncatedFilesAreRefused) {
       }
     }
   }
+}
+
+// A progressive JPEG may send its data in any number of scans; past 500 the decoder gives up rather
+// than spend minutes on one picture.
+TEST(ImageDecode, ProgressiveScansAreLimited) {
+  std::vector<uint8_t> grey(64);
+  for (int i = 0; i < 64; ++i) grey[i] = static_cast<uint8_t>(i * 3);
+  // DC in two scans, then each AC coefficient alone, its bits spread over `steps` scans.
+  auto in_scans = [&](int steps) {
+    JpegOptions o{.space = JCS_GRAYSCALE, .components = 1};
+    o.scans = {{1, {0}, 0, 0, 0, 1}, {1, {0}, 0, 0, 1, 0}};
+    for (int k = 1; k < 64; ++k)
+      for (int s = 0; s < steps; ++s) o.scans.push_back({1, {0}, k, k, s ? steps - s : 0, steps - 1 - s});
+    return encode_jpeg(grey.data(), 8, 8, o);
+  };
+  EXPECT_TRUE(sk::image::decode_jpeg(in_scans(7))) << "2 + 63 * 7 = 443 scans";
+  EXPECT_FALSE(sk::image::decode_jpeg(in_scans(9))) << "2 + 63 * 9 = 569 scans";
 }
 
 TEST(ImageDecode, DamagedOrForeignBytesAreRefused) {
