@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/resource_win.h"
+
 namespace sk {
 namespace {
 
@@ -15,13 +17,7 @@ bool find(HMODULE m, const char* name, F& out) {
 }
 
 std::span<const std::byte> carried_component() {
-  HMODULE exe = GetModuleHandleW(nullptr);
-  HRSRC res = FindResourceW(exe, kEnhancedResource, RT_RCDATA);
-  if (!res) return {};
-  HGLOBAL data = LoadResource(exe, res);
-  const void* bytes = data ? LockResource(data) : nullptr;
-  if (!bytes) return {};
-  return {static_cast<const std::byte*>(bytes), SizeofResource(exe, res)};
+  return std::as_bytes(resource_bytes(kEnhancedResource, RT_RCDATA));
 }
 
 // The component's place; empty when the temporary directory is unknown, so nothing is ever written or
