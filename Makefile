@@ -7,7 +7,7 @@ ENV := source scripts/env.sh
 CACHE = $${SK_CACHE}
 J ?= 2
 
-.PHONY: all setup build dist native win test test-unit test-win test-e2e run bench fuzz clean
+.PHONY: all setup build dist native win test test-unit test-win test-e2e run bench fuzz pictures clean
 all: dist
 
 setup:
@@ -56,6 +56,11 @@ bench: dist native win
 # libFuzzer targets (clang, ASan + UBSan) in build/fuzz, each run for FUZZ_SECONDS.
 fuzz: setup
 	@J=$(J) tests/fuzz/run.sh
+
+# Redraws the pictures under src/assets with our picture maker (tools/make_pictures.cpp).
+pictures: setup
+	cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build build/native -j$(J) --target pictures
 
 clean:
 	rm -rf build dist

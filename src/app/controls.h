@@ -48,6 +48,7 @@
 #define IDC_BTN_TOPMOST         1020 // 图形按钮2
 #define IDC_BTN_MINIMIZE        1021 // 图形按钮3
 #define IDC_BTN_EXIT            1022 // 图形按钮4
+#define IDC_BTN_SKIN            1023 // 图形按钮6
 
 // Page 0 "挂机"
 #define IDC_BUTTON_GUAJI        1100 // button_guaji
@@ -87,6 +88,7 @@
 #define IDC_HANGUP_HOTKEY_LIST  1409 // 组合框1
 #define IDC_CLICK_HOTKEY_LIST   1410 // 组合框2
 #define IDC_PRESS_HOTKEY_LIST   1411 // 组合框3
+#define IDC_BG_TEMPLATE         1412 // 按钮_自定背景设置
 
 // Page 4 "连点"
 #define IDC_CLICK_TITLE         1500 // 标签6

@@ -12,7 +12,7 @@
 namespace sk {
 namespace {
 
-std::wstring directory(UINT (*get)(LPWSTR, UINT)) {
+std::wstring directory(UINT(WINAPI* get)(LPWSTR, UINT)) {
   wchar_t dir[MAX_PATH];
   const UINT n = get(dir, MAX_PATH);
   return n == 0 || n >= MAX_PATH ? std::wstring() : std::wstring(dir, n);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/controls.h"
+#include "app/transparent_win.h"
 #include "app/os_info.h"
 #include "app/pages_win.h"
 #include "app/shell_texts.h"
@@ -144,10 +145,16 @@ void MainWindow::on_created() {
 
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
-  // 2.-4. Transparent controls and the background come with the window presentation work; the plan
-  // controls stand where the programming page's template puts them.
+  // 2. Check boxes and radio buttons drawn over the background.
+  for (int id : {IDC_MODE_PROGRAM, IDC_MODE_GENERIC, IDC_TIMED_STOP, IDC_TIMED_SHUTDOWN, IDC_PLAN_ENABLE,
+                 IDC_CLICK_MOUSE, IDC_CLICK_KEYBOARD, IDC_NO_WELCOME, IDC_NO_DESKTOP_KEYS, IDC_DELAY_START,
+                 IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO, IDC_GUARD_ON})
+    make_transparent(control(id));
+  // 3. The plan controls stand where the programming page's template puts them.
   guards_.init_pages();
   scheduler_.attach(pages_[9]->hwnd());
+  // 4. Background.
+  presentation_.apply_start_background();
   // 5. Tray icon.
   presentation_.set_up_tray();
   // 6. Process guard fields.
@@ -224,6 +231,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
         case IDC_BTN_TOPMOST: set_topmost(!topmost_); return TRUE;
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
         case IDC_BTN_EXIT: exit_program(); return TRUE;
+        case IDC_BTN_SKIN: presentation_.next_skin(); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
       }
@@ -258,7 +266,15 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       if (wp == SIZE_MINIMIZED && !exiting_) presentation_.minimized();
+      else presentation_.resized();
       return FALSE;
+    case WM_ERASEBKGND:
+      if (!presentation_.paint_background(hwnd_, reinterpret_cast<HDC>(wp))) return FALSE;
+      SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
+      return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<INT_PTR>(presentation_.background_brush(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp)));
     case WM_CLOSE:
       exit_program();
       return TRUE;

@@ -13,6 +13,7 @@
 #include "app/hotkey_choices.h"
 #include "app/main_window_win.h"
 #include "app/shell_texts.h"
+#include "app/transparent_win.h"
 #include "playback/texts.h"
 #include "repeat/texts.h"
 #include "support/handle_win.h"
@@ -37,17 +38,30 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return FALSE;
   }
   auto* self = reinterpret_cast<Page*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (self && msg == WM_ERASEBKGND && self->shell_.presentation().paint_background(hwnd, reinterpret_cast<HDC>(wp))) {
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 1);
+    return TRUE;
+  }
   if (self && msg == WM_COMMAND)
     return self->on_command(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
   if (self && msg == WM_DRAWITEM)
     return self->on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)) ? TRUE : FALSE;
-  if (self && (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC)) {
-    if (HBRUSH b = self->on_ctl_color(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
-      return reinterpret_cast<INT_PTR>(b);
+  if (self && (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN)) {
+    const auto dc = reinterpret_cast<HDC>(wp);
+    const auto control = reinterpret_cast<HWND>(lp);
+    if (HBRUSH b = self->on_ctl_color(dc, control)) return reinterpret_cast<INT_PTR>(b);
+    // Texts, check boxes and radio buttons show the picture behind them; edit boxes stay boxes.
+    wchar_t cls[16] = {};
+    GetClassNameW(control, cls, 16);
+    if (msg != WM_CTLCOLOREDIT && _wcsicmp(cls, L"Edit") != 0)
+      if (HBRUSH b = self->shell_.presentation().background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
     return FALSE;
   }
-  if (self && msg == WM_NOTIFY)
+  if (self && msg == WM_NOTIFY) {
+    const auto* n = reinterpret_cast<NMHDR*>(lp);
+    if (transparent_hot_item(*n)) return FALSE;
     return self->on_notify(reinterpret_cast<NMHDR*>(lp)) ? TRUE : FALSE;
+  }
   return FALSE;
 }
 
@@ -176,6 +190,10 @@ class SettingsPage final : public Page {
     }
     if (code == BN_CLICKED && id == IDC_NO_DESKTOP_KEYS) {
       shell_.desktops().hotkeys_off_clicked(checked(hwnd(), id));
+      return true;
+    }
+    if (id == IDC_BG_TEMPLATE && code == BN_CLICKED) {
+      shell_.presentation().background_template();
       return true;
     }
     if (code == STN_CLICKED && (id == IDC_TYPE_HELP_MOUSE || id == IDC_TYPE_HELP_KEYBOARD)) {

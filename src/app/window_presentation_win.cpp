@@ -1,11 +1,16 @@
 #include "app/window_presentation_win.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "app/controls.h"
 #include "app/main_window_win.h"
 #include "app/presentation.h"
 #include "app/shell_texts.h"
 #include "support/handle_win.h"
+#include "support/resource_win.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -106,6 +111,149 @@ bool WindowPresentation::on_menu(int id) {
     case presentation::MenuAction::Exit: shell_.exit_program(); break;
   }
   return true;
+}
+
+// ---- Backgrounds ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr wchar_t kCustomFile[] = L"霜岭订阅版霜岭图.jpg";
+
+std::optional<image::Image> skin_picture(int skin) {
+  const auto name = presentation::skin_resource(skin);
+  if (!name) return std::nullopt;
+  return image::decode(resource_bytes(widen(*name).c_str(), RT_RCDATA));
+}
+
+std::optional<image::Image> file_picture(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return image::decode(bytes);
+}
+
+}  // namespace
+
+WindowPresentation::~WindowPresentation() {
+  if (scaled_dc_) DeleteDC(scaled_dc_);
+}
+
+std::filesystem::path WindowPresentation::custom_path() const { return shell_.values().program_dir / kCustomFile; }
+
+void WindowPresentation::apply_start_background() {
+  skin_ = std::stoi("0" + shell_.settings().text(settings::Key::SkinDefault).substr(0, 6));
+  std::error_code ec;
+  const bool custom = std::filesystem::is_regular_file(custom_path(), ec);
+  const presentation::StartBackground start = presentation::start_background(custom, skin_);
+  std::optional<image::Image> picture;
+  if (start.custom) picture = file_picture(custom_path());
+  // A picture of the user's that cannot be read falls back to the stored skin.
+  if (!picture && start.skin) picture = skin_picture(*start.skin);
+  if (!picture && start.custom) picture = skin_picture(skin_);
+  shell_.set_text(IDC_CUSTOM_BG, start.custom ? narrow(custom_path().wstring()) : std::string());
+  show_picture(std::move(picture));
+}
+
+void WindowPresentation::next_skin() {
+  std::error_code ec;
+  const presentation::SkinStep step = presentation::next_skin_step(skin_, std::filesystem::exists(custom_path(), ec));
+  if (!shell_.save_setting(settings::Key::SkinDefault, step.skin_value)) return;
+  skin_ = step.skin;
+  if (step.delete_custom) {
+    std::filesystem::remove(custom_path(), ec);
+    if (!std::filesystem::exists(custom_path(), ec)) shell_.set_text(IDC_CUSTOM_BG, "");
+  }
+  show_picture(skin_picture(skin_));
+}
+
+void WindowPresentation::background_template() {
+  shell_.set_topmost(false);
+  const std::string title = presentation::template_box_title(kTitle);
+  if (shell_.message(presentation::kTemplateQuestion, title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const auto bytes = resource_bytes(L"SKINTEMPLATE", RT_RCDATA);
+  const std::filesystem::path file = custom_path();
+  // Written beside, then moved over: a failed write leaves no half picture that would win at start.
+  std::filesystem::path temp = file;
+  temp += L".tmp";
+  bool ok = !bytes.empty();
+  if (ok) {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ok = static_cast<bool>(out.flush());
+  }
+  ok = ok && MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    shell_.message(presentation::kTemplateWriteFailed, title, MB_ICONWARNING);
+    return;
+  }
+  shell_.launcher().reveal(narrow(file.wstring()));
+}
+
+void WindowPresentation::show_picture(std::optional<image::Image> picture) {
+  picture_ = std::move(picture);
+  scaled_.reset();
+  brush_.reset();
+  scaled_size_ = {};
+  RedrawWindow(shell_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void WindowPresentation::resized() {
+  RECT r{};
+  GetClientRect(shell_.hwnd(), &r);
+  if (r.right == scaled_size_.cx && r.bottom == scaled_size_.cy) return;
+  scaled_.reset();
+  brush_.reset();
+  RedrawWindow(shell_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The picture at the client size, as a DIB section in a memory DC (made again after a resize).
+bool WindowPresentation::ensure_scaled() {
+  if (!picture_ || picture_->empty()) return false;
+  if (scaled_) return true;
+  RECT r{};
+  GetClientRect(shell_.hwnd(), &r);
+  if (r.right <= 0 || r.bottom <= 0) return false;
+  const image::Image fit = image::scaled(*picture_, r.right, r.bottom);
+  if (fit.empty()) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = fit.width;
+  info.bmiHeader.biHeight = -fit.height;  // top-down, as decoded
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  GdiHandle dib{CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
+  if (!dib || !bits) return false;
+  std::copy(fit.bgra.begin(), fit.bgra.end(), static_cast<uint32_t*>(bits));
+  if (!scaled_dc_) scaled_dc_ = CreateCompatibleDC(nullptr);
+  if (!scaled_dc_) return false;
+  SelectObject(scaled_dc_, dib.get());
+  scaled_ = std::move(dib);
+  scaled_size_ = {fit.width, fit.height};
+  brush_.reset(CreatePatternBrush(static_cast<HBITMAP>(scaled_.get())));
+  return true;
+}
+
+bool WindowPresentation::paint_background(HWND window, HDC dc) {
+  if (!ensure_scaled()) return false;
+  RECT r{};
+  GetClientRect(window, &r);
+  POINT origin{0, 0};
+  MapWindowPoints(window, shell_.hwnd(), &origin, 1);
+  BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_, origin.x, origin.y, SRCCOPY);
+  return true;
+}
+
+HBRUSH WindowPresentation::background_brush(HWND control, HDC dc) {
+  if (!ensure_scaled() || !brush_) return nullptr;
+  POINT origin{0, 0};
+  MapWindowPoints(control, shell_.hwnd(), &origin, 1);
+  SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+  SetBkMode(dc, TRANSPARENT);
+  return static_cast<HBRUSH>(brush_.get());
 }
 
 }  // namespace sk

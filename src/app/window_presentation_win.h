@@ -1,7 +1,14 @@
 #pragma once
 // How the main window presents itself: living in the tray (the icon's events, the menu SLMENU, hiding
-// when minimised), always on top, and the web site.
+// when minimised), the web site, and the background picture: a built-in skin or the user's own,
+// scaled to the window, painted beneath the pages and the controls drawn over it.
 #include <windows.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "support/handle_win.h"
+#include "support/image.h"
 
 namespace sk {
 
@@ -10,6 +17,9 @@ class MainWindow;
 class WindowPresentation {
  public:
   explicit WindowPresentation(MainWindow& shell) : shell_(shell) {}
+  ~WindowPresentation();
+  WindowPresentation(const WindowPresentation&) = delete;
+  WindowPresentation& operator=(const WindowPresentation&) = delete;
 
   void set_up_tray();  // start-up: add the icon, sweep, route its events here
   void on_tray_event(int code);
@@ -18,9 +28,32 @@ class WindowPresentation {
   void show_or_hide();
   void open_web_site();
 
+  // Start-up: the user's picture when its file exists, else the stored skin number.
+  void apply_start_background();
+  void next_skin();            // 图形按钮6
+  void background_template();  // 按钮_自定背景设置
+  // The part of the picture beneath `window` (the main window or one of its descendants), painted into
+  // `dc` in the window's client coordinates. False without a picture: the window paints as designed.
+  bool paint_background(HWND window, HDC dc);
+  // For WM_CTLCOLOR...: the picture as a brush aligned to the control, drawn behind transparent text;
+  // nullptr without a picture.
+  HBRUSH background_brush(HWND control, HDC dc);
+  void resized();  // the picture is scaled again at the next paint
+  int skin() const { return skin_; }
+
  private:
   void popup_menu();
+  std::filesystem::path custom_path() const;
+  void show_picture(std::optional<image::Image> picture);
+  bool ensure_scaled();
+
   MainWindow& shell_;
+  int skin_ = 1;
+  std::optional<image::Image> picture_;  // as decoded
+  GdiHandle scaled_;                     // the picture at the window's client size
+  HDC scaled_dc_ = nullptr;              // holds scaled_
+  SIZE scaled_size_{};
+  GdiHandle brush_;
 };
 
 }  // namespace sk

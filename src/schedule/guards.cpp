@@ -1,20 +1,12 @@
 #include "schedule/guards.h"
 
+#include "support/text.h"
+
 namespace sk::schedule {
 
-namespace {
-
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
+// Bytes of a multibyte character are never ASCII letters in UTF-8, so they compare exactly.
 bool same_process_name(std::string_view exe_name, std::string_view watched) {
-  if (exe_name.size() != watched.size()) return false;
-  for (size_t i = 0; i < exe_name.size(); ++i) {
-    // Bytes of a multibyte character are never ASCII letters in UTF-8, so they compare exactly.
-    if (lower_ascii(exe_name[i]) != lower_ascii(watched[i])) return false;
-  }
-  return true;
+  return equal_ignoring_ascii_case(exe_name, watched);
 }
 
 bool process_running(std::span<const std::string> exe_names, std::string_view watched) {

@@ -11,7 +11,6 @@ constexpr size_t npos = std::string_view::npos;
 
 constexpr std::array<std::string_view, 5> kCodes = {"y", "@y", "s", "j", "j2"};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Length of the kind that the alternation (y|@y|s|j|j2) followed by "-" matches at `p` without
 // letter case, or 0. At most one alternative can fit at a position: "j-" and "j2-" differ in their
@@ -20,7 +19,7 @@ size_t kind_at(std::string_view text, size_t p) {
   for (const std::string_view code : kCodes) {
     if (p + code.size() >= text.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < code.size() && same; ++i) same = lower(text[p + i]) == code[i];
+    for (size_t i = 0; i < code.size() && same; ++i) same = ascii_lower(text[p + i]) == code[i];
     if (same && text[p + code.size()] == '-') return code.size();
   }
   return 0;

@@ -10,11 +10,10 @@
 namespace sk::script {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = lower(c);
+  for (char& c : out) c = ascii_lower(c);
   return out;
 }
 
@@ -147,7 +146,7 @@ class ScriptReader {
   static bool is_name(std::string_view name, std::string_view lower_name) {
     if (name.size() != lower_name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i) {
-      if (lower(name[i]) != lower_name[i]) return false;
+      if (ascii_lower(name[i]) != lower_name[i]) return false;
     }
     return true;
   }
@@ -344,7 +343,7 @@ bool is_script_text(std::string_view bytes) {
   constexpr std::string_view kWord = "task";
   for (size_t i = 0; i + kWord.size() <= bytes.size(); ++i) {
     size_t k = 0;
-    while (k < kWord.size() && lower(bytes[i + k]) == kWord[k]) ++k;
+    while (k < kWord.size() && ascii_lower(bytes[i + k]) == kWord[k]) ++k;
     if (k == kWord.size()) return true;
   }
   return false;

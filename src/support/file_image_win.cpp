@@ -1,5 +1,7 @@
 #include "support/file_image_win.h"
 
+#include "support/resource_win.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -39,13 +41,7 @@ bool write_file(const std::filesystem::path& path, std::span<const std::byte> by
 }  // namespace
 
 std::span<const std::byte> carried_resource(const wchar_t* name) {
-  HMODULE exe = GetModuleHandleW(nullptr);
-  HRSRC res = FindResourceW(exe, name, RT_RCDATA);
-  if (!res) return {};
-  HGLOBAL data = LoadResource(exe, res);
-  const void* bytes = data ? LockResource(data) : nullptr;
-  if (!bytes) return {};
-  return {static_cast<const std::byte*>(bytes), SizeofResource(exe, res)};
+  return std::as_bytes(resource_bytes(name, RT_RCDATA));
 }
 
 ImagePut put_image(std::span<const std::byte> image, const std::filesystem::path& target) {

@@ -8,6 +8,15 @@
 
 namespace sk {
 
+// ASCII letters only: a GBK or UTF-8 byte above 0x7F is never folded.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
 // GBK <-> UTF-8. The Windows build uses code page 936 through the system, the native build iconv
 // CP936; both frame the input the same way (below) and give the same result:
 // - 0x80 <-> U+20AC; ASCII passes through (NUL included);

@@ -485,17 +485,17 @@ HWND find_descendant(HWND root, int id) {
 
 std::string window_text(HWND hwnd) { return Control(hwnd).text(); }
 
+static BOOL CALLBACK collect_shown_tooltip(HWND hwnd, LPARAM lp) {
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  if (IsWindowVisible(hwnd) && _wcsicmp(cls, L"tooltips_class32") == 0)
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+  return TRUE;
+}
+
 std::vector<std::string> balloon_texts() {
   std::vector<HWND> tips;
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        if (IsWindowVisible(hwnd) && _wcsicmp(cls, L"tooltips_class32") == 0)
-          reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tips));
+  EnumWindows(collect_shown_tooltip, reinterpret_cast<LPARAM>(&tips));
   std::vector<std::string> texts;
   for (HWND tip : tips) texts.push_back(window_text(tip));
   return texts;

@@ -15,26 +15,27 @@ constexpr int kMenuBase = 40001;  // SLMENU's first command, in menu order
 
 // The icons in the taskbar. Wine draws them in its tray window and gives each its own tooltip window
 // (a balloon is another one, with the balloon style): count those.
+struct IconQuery {
+  DWORD shell = 0;
+  size_t count = 0;
+};
+
+BOOL CALLBACK count_icon_tooltip(HWND hwnd, LPARAM lp) {
+  auto& q = *reinterpret_cast<IconQuery*>(lp);
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid == q.shell && std::wstring(cls) == L"tooltips_class32" && !(GetWindowLongW(hwnd, GWL_STYLE) & 0x40)) ++q.count;
+  return TRUE;
+}
+
 size_t tray_icons() {
   HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
   if (!tray) return 0;
-  struct Query {
-    DWORD shell;
-    size_t count = 0;
-  } q{};
+  IconQuery q;
   GetWindowThreadProcessId(tray, &q.shell);
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto& q = *reinterpret_cast<Query*>(lp);
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        if (pid == q.shell && std::wstring(cls) == L"tooltips_class32" && !(GetWindowLongW(hwnd, GWL_STYLE) & 0x40))
-          ++q.count;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&q));
+  EnumWindows(count_icon_tooltip, reinterpret_cast<LPARAM>(&q));
   return q.count;
 }
 
@@ -85,7 +86,7 @@ TEST_F(Tray, MenuCommandsToggleRunnersShowHideOpenTheSiteAndExit) {
   EXPECT_TRUE(app->control("选择框_online").checked());
   menu(0);
   EXPECT_FALSE(app->control("选择框_online").checked());
-  EXPECT_EQ(app->control("debug").text(), "[任务]停止_挂机：全部停止\r\n");
+  EXPECT_TRUE(wait_until([&] { return app->control("debug").text() == "[任务]停止_挂机：全部停止\r\n"; }, 2000ms));
 
   menu(1);  // 霜岭连点 启动/停止
   EXPECT_TRUE(app->control("选择框_进频").checked());

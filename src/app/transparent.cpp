@@ -1,0 +1,51 @@
+#include "app/transparent.h"
+
+#include <array>
+
+#include "support/text.h"
+
+namespace sk::transparent {
+namespace {
+
+bool same(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
+
+constexpr uint32_t kPushLike = 0x1000;
+
+}  // namespace
+
+Kind kind_of(std::string_view class_name, uint32_t style) {
+  if (same(class_name, "Static")) return Kind::Text;
+  if (class_name.size() >= 4 && same(class_name.substr(0, 4), "Afx:")) return Kind::AfxText;
+  if (!same(class_name, "Button")) return Kind::None;
+  const uint32_t type = style & 0x1F;
+  const bool push_like = (style & kPushLike) != 0;
+  switch (type) {
+    case 0: case 1: return Kind::PushButton;
+    case 2: case 3: case 5: case 6: return push_like ? Kind::PushButton : Kind::CheckBox;
+    case 4: case 9: return push_like ? Kind::PushButton : Kind::Radio;
+    default: return (type & 0x7) != 0 ? Kind::Frame : Kind::None;
+  }
+}
+
+bool treated(Kind kind) {
+  return kind == Kind::Text || kind == Kind::CheckBox || kind == Kind::Radio || kind == Kind::AfxText;
+}
+
+uint32_t draw_format(const Options& o) {
+  constexpr std::array<uint32_t, 3> h{0, kDtCenter, kDtRight}, v{0, kDtVCenter, kDtBottom};
+  const auto pick = [](const std::array<uint32_t, 3>& a, int i) { return i >= 0 && i < 3 ? a[static_cast<size_t>(i)] : 0u; };
+  return pick(h, o.horizontal) | pick(v, o.vertical) | (o.word_wrap ? kDtWordBreak : kDtSingleLine);
+}
+
+Font font_of(const Options& o) {
+  return {o.font_size == 0 ? 12 : o.font_size, o.bold ? 700 : 400, o.italic, o.underline};
+}
+
+Cell glyph_cell(Kind kind, bool checked, bool hot, bool disabled) {
+  Cell c{kind == Kind::Radio ? 32 : 0, checked ? 52 : 0};
+  if (hot) c.y += 13;
+  else if (disabled) c.y += 39;
+  return c;
+}
+
+}  // namespace sk::transparent

@@ -1,0 +1,41 @@
+#pragma once
+// Pictures in memory: PNG and JPEG decoded from bytes, and scaled to the size a window needs at its DPI.
+// Users supply their own background picture, so every decoder refuses bad data instead of trusting it.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace sk::image {
+
+// Top-down rows of 0xAARRGGBB pixels (bytes B, G, R, A in memory, as a 32-bit DIB section wants them),
+// alpha not premultiplied. An image with no pixels is empty.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> bgra;
+  bool empty() const { return bgra.empty(); }
+  uint32_t at(int x, int y) const { return bgra[static_cast<size_t>(y) * width + x]; }
+  bool operator==(const Image&) const = default;
+};
+
+// Larger pictures are refused before any pixel memory is taken: a 32-bit process cannot afford them
+// and no background needs them.
+inline constexpr int kMaxSide = 16384;
+inline constexpr int64_t kMaxPixels = int64_t{64} << 20;
+bool size_allowed(int64_t width, int64_t height);
+
+// Nothing when the bytes are not a complete, valid picture of an allowed size.
+std::optional<Image> decode_png(std::span<const uint8_t> bytes);
+// Grey, colour and CMYK JPEGs, baseline or progressive; truncated or damaged entropy data is refused
+// rather than shown with invented grey blocks.
+std::optional<Image> decode_jpeg(std::span<const uint8_t> bytes);
+// Either format, told by its signature, whatever the file's name says.
+std::optional<Image> decode(std::span<const uint8_t> bytes);
+
+// `source` resampled to width x height: area average along an axis that shrinks, bilinear along one
+// that grows, weighted by alpha so transparent pixels lend no colour. Empty for an empty source or a
+// size that is not allowed.
+Image scaled(const Image& source, int width, int height);
+
+}  // namespace sk::image
