@@ -199,7 +199,8 @@ void MainWindow::on_created() {
     SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, 0, 0);
     library_.load(combo_item(IDC_SCRIPT_LIST, 0));
   }
-  // 16. Notice blink arrives with the notices.
+  // 16. Notice blink.
+  notice_.start(hwnd_, control(IDC_WELCOME_MSG), values_.notices);
   // 17. Playback order.
   SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
   hangup_.order_changed();
@@ -221,6 +222,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
         case IDC_BTN_TOPMOST: set_topmost(!topmost_); return TRUE;
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
         case IDC_BTN_EXIT: exit_program(); return TRUE;
+        case IDC_WELCOME_MSG: notice_.on_click(); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
       }
@@ -234,6 +236,10 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     }
     case WM_TIMER:
+      if (wp == IDT_BLINK) {
+        notice_.on_tick();
+        return TRUE;
+      }
       if (wp >= IDT_PRESS_1 && wp < IDT_PRESS_1 + KeyPresser::kSlots) {
         presser_.on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
         return TRUE;
@@ -248,6 +254,14 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
                      side_button_running(static_cast<int>(d.CtlID)));
       return TRUE;
     }
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<INT_PTR>(notice_.label_colours(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp)));
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !activated_) {
+        activated_ = true;
+        notice_.on_first_activation();
+      }
+      return FALSE;
     case TrayIcon::kCallbackMessage:
       return TRUE;  // the icon's menu and clicks arrive with the window presentation work
     case WM_CLOSE:
@@ -341,6 +355,7 @@ void MainWindow::exit_program() {
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
   // ticker before anything its ticks use), and every toggle refuses from here on.
   hotkeys_.release_all();
+  notice_.stop();
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
   // 2. Stop all: cooperative; what the runs hold down is released.

@@ -12,6 +12,7 @@
 
 #include "app/action_list_win.h"
 #include "app/hangup_win.h"
+#include "app/notices_win.h"
 #include "app/program_values.h"
 #include "app/repeaters_win.h"
 #include "app/runner_hotkeys_win.h"
@@ -115,7 +116,9 @@ class MainWindow {
   HangupController hangup_;
   AutoClicker clicker_;
   KeyPresser presser_;
+  NoticeIndicator notice_;
   int current_page_ = 0;
+  bool activated_ = false;  // the first activation has been handled
   bool initializing_ = true;
   bool exiting_ = false;
   bool destroying_ = false;

@@ -9,7 +9,7 @@ namespace sk::settings {
 namespace {
 
 // Every key of sl.ini, in the order of the Key enumeration.
-constexpr std::array<Def, 23> kTable{{
+constexpr std::array<Def, 25> kTable{{
     {Key::Gkey, "config", "Gkey", "36", Rule::Number},            // hang-up hotkey (Home)
     {Key::Jkey, "config", "Jkey", "19", Rule::Number},            // auto-click hotkey (PauseBreak)
     {Key::Lkey, "config", "Lkey", "19", Rule::Number},            // auto key-press hotkey, with Alt
@@ -33,6 +33,10 @@ constexpr std::array<Def, 23> kTable{{
     {Key::Tt, "shuangling", "tt", "", Rule::OnlyOne},             // on = no welcome picture
     {Key::CloudEngine, "zuroro", "cloud_engine", "0", Rule::Number},  // shared-script window tab
     {Key::ServiceBase, "service", "base", "", Rule::Text},        // online services; empty = offline
+    // Named in the User-Agent line of the service's requests, so its operator can reach the user.
+    {Key::ServiceContact, "service", "contact", "slatekeeper@users.invalid", Rule::Text},
+    // Five digits the notice file's scrambled values are checked with; the publisher shares it.
+    {Key::NoticeKey, "service", "notice_key", "53871", Rule::Text},
 }};
 
 constexpr bool table_in_enum_order() {
@@ -40,7 +44,7 @@ constexpr bool table_in_enum_order() {
     if (static_cast<size_t>(kTable[i].key) != i) return false;
   return true;
 }
-static_assert(table_in_enum_order() && kTable.size() == static_cast<size_t>(Key::ServiceBase) + 1);
+static_assert(table_in_enum_order() && kTable.size() == static_cast<size_t>(Key::NoticeKey) + 1);
 
 bool numbered(Key key) { return key == Key::SlotKey || key == Key::SlotTimer || key == Key::SlotBox; }
 

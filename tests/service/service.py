@@ -158,7 +158,7 @@ PROFILES = {
     },
     # Hostile answers.
     "noheader": {"notice": lambda c: Reply("notify=没有节头\r\n"), "update": lambda c: Reply("latest=8971\r\n")},
-    "error": {"notice": lambda c: Reply("<html>[shuangling] is down</html>", status=500),
+    "error": {"notice": lambda c: Reply("<html>service down</html>", status=500),
               "update": lambda c: Reply("<html>down</html>", status=500)},
     "huge": {"notice": lambda c: Huge(), "update": lambda c: Huge()},
     "stall": {"notice": lambda c: Stall(), "update": lambda c: Stall()},

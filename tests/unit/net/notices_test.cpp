@@ -200,6 +200,23 @@ TEST(ExtensionOffers, ReadsTheLinesOfTheCopy) {
   EXPECT_TRUE(extension_offers("").empty());
 }
 
+TEST(LabelBlinks, WhenItLeadsSomewhereOrTheNoticeInsists) {
+  struct Case {
+    const char* url;
+    const char* show;
+    bool blinks;
+  } const cases[] = {
+      {"", "", false}, {"http://h/m", "", true}, {"", "1", true}, {"", "0", false}, {"", "11", false},
+  };
+  for (const auto& c : cases) {
+    Notices n;
+    n.welcome_msg = "text alone does not blink";
+    n.welcome_msg_url = c.url;
+    n.welcome_show = c.show;
+    EXPECT_EQ(label_blinks(n), c.blinks) << c.url << "/" << c.show;
+  }
+}
+
 TEST(SafeFileName, Cases) {
   struct Case {
     const char* name;
