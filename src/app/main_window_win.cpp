@@ -178,7 +178,9 @@ void MainWindow::on_created() {
   set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Press))));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
-  if (settings_.on(settings::Key::Tt)) CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
+  // The welcome window itself (net::Welcome::kOpen) arrives with the rest of the notice work.
+  if (net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices) == net::Welcome::kSwitchedOff)
+    CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
   CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
                  settings_.on(settings::Key::Xnkjj) ? BST_CHECKED : BST_UNCHECKED);
   // 11. Enhanced input component.

@@ -139,6 +139,28 @@ TEST(Notices, MessageLabelTakesTheWelcomeTextAndBlinks) {
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
 
+// "关闭霜岭欢迎页" (tt=1) shows checked unless the notice insists on its welcome window.
+TEST(Notices, WelcomeSwitchHoldsUnlessTheNoticeInsists) {
+  struct Case {
+    const char* profile;  // nullptr: no service base
+    const char* tt;
+    bool checked;
+  } const cases[] = {
+      {nullptr, "1", true}, {nullptr, "0", false}, {"quiet", "1", true}, {"insist", "1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.profile ? c.profile : "no base") + " tt=" + c.tt);
+    ProgramDir dir;
+    std::string ini = std::string("[shuangling]\r\ntt=") + c.tt + "\r\n";
+    if (c.profile) ini += service_settings(service_base(std::string(c.profile) + "~" + unique_tag()));
+    dir.write("sl.ini", ini);
+    App app = App::start(dir, 20000ms);
+    EXPECT_EQ(app.control("选择框4").checked(), c.checked);
+    app.close();
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
+}
+
 TEST(Notices, WithoutANoticeTheLabelStaysEmptyAndStill) {
   ProgramDir dir;
   App app = App::start(dir);

@@ -101,7 +101,7 @@ def route(pattern, methods=("GET",)):
     return register
 
 
-def notice_text(call, notify=True, header="[shuangling]"):
+def notice_text(call, notify=True, header="[shuangling]", show=""):
     files = call.base + "/files/"
     lines = [
         header,
@@ -110,7 +110,7 @@ def notice_text(call, notify=True, header="[shuangling]"):
         "welcome_img_url=" + call.base + "/pages/welcome",
         "welcome_msg=欢迎使用测试服务",
         "welcome_msg_url=" + call.base + "/pages/message",
-        "welcome_show=",
+        "welcome_show=" + show,
         "zuroro_share=" + call.base + "/store/share",
         "zuroro_upload=" + call.base + "/store/upload",
         "tj=" + scramble(call.base + "/pages/movie"),
@@ -142,6 +142,9 @@ PROFILES = {
     "quiet": {  # the same without a broadcast, for tests that do not want its box
         "notice": lambda c: Reply(notice_text(c, notify=False)),
         "update": lambda c: Reply(update_text(c, latest="8970", url=c.base + "/files/new-version.exe")),
+    },
+    "insist": {  # the notice insists on its welcome window, whatever the user switched off
+        "notice": lambda c: Reply(notice_text(c, notify=False, show="1")),
     },
     "upper": {  # the section header in capitals still counts
         "notice": lambda c: Reply(notice_text(c, notify=False, header="[SHUANGLING]")),

@@ -200,6 +200,25 @@ TEST(ExtensionOffers, ReadsTheLinesOfTheCopy) {
   EXPECT_TRUE(extension_offers("").empty());
 }
 
+TEST(WelcomeChoice, TheSwitchHoldsUnlessTheNoticeInsists) {
+  struct Case {
+    bool switched_off;
+    const char* show;
+    const char* img;
+    Welcome want;
+  } const cases[] = {
+      {true, "", "http://h/w.png", Welcome::kSwitchedOff}, {true, "0", "", Welcome::kSwitchedOff},
+      {true, "1", "http://h/w.png", Welcome::kOpen},       {true, "1", "", Welcome::kNone},
+      {false, "", "http://h/w.png", Welcome::kOpen},       {false, "", "", Welcome::kNone},
+  };
+  for (const auto& c : cases) {
+    Notices n;
+    n.welcome_show = c.show;
+    n.welcome_img = c.img;
+    EXPECT_EQ(welcome_choice(c.switched_off, n), c.want) << c.switched_off << "/" << c.show << "/" << c.img;
+  }
+}
+
 TEST(LabelBlinks, WhenItLeadsSomewhereOrTheNoticeInsists) {
   struct Case {
     const char* url;
