@@ -34,6 +34,10 @@ sk_private_prefix() {
 }
 
 sk_cleanup() {
+  if [ -n "${SK_SERVICE_PID:-}" ]; then
+    kill "$SK_SERVICE_PID" 2>/dev/null && wait "$SK_SERVICE_PID" 2>/dev/null
+    rm -f "${SK_SERVICE_READY:-}"
+  fi
   if [ -n "${SK_RUN_PREFIX:-}" ]; then
     WINEPREFIX=$SK_RUN_PREFIX wineserver -k >/dev/null 2>&1 || true
     rm -rf "$SK_RUN_PREFIX"
@@ -53,4 +57,21 @@ sk_wine_session() {
   "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
   local _
   for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Starts the local test service (tests/service) on free ports and exports them to the tests:
+# SK_SERVICE_PORT (http) and SK_SERVICE_TLS_PORT (https, self-signed). Ended by sk_cleanup.
+sk_test_service() {
+  [ -n "${SK_SERVICE_PID:-}" ] && kill -0 "$SK_SERVICE_PID" 2>/dev/null && return 0
+  local here _
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  SK_SERVICE_READY=$(mktemp -u /tmp/sk-service.XXXXXX.json)
+  python3 "$here/tests/service/service.py" --ready-file "$SK_SERVICE_READY" >/dev/null 2>&1 &
+  SK_SERVICE_PID=$!
+  trap sk_cleanup EXIT
+  for _ in $(seq 100); do [ -s "$SK_SERVICE_READY" ] && break; sleep 0.1; done
+  if [ ! -s "$SK_SERVICE_READY" ]; then echo "the test service did not start" >&2; return 1; fi
+  SK_SERVICE_PORT=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["http"])' "$SK_SERVICE_READY")
+  SK_SERVICE_TLS_PORT=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["https"])' "$SK_SERVICE_READY")
+  export SK_SERVICE_PORT SK_SERVICE_TLS_PORT
 }

@@ -8,8 +8,8 @@ layers=("$@")
 failed=()
 
 need_x() {
-  [ -n "${SK_XVFB_PID:-}" ] && return 0
-  sk_wine_session || exit 1
+  [ -n "${SK_XVFB_PID:-}" ] || sk_wine_session || exit 1
+  sk_test_service || exit 1
 }
 
 for layer in "${layers[@]}"; do

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "app/main_window_win.h"
+#include "app/notices_win.h"
 #include "app/program_values.h"
 #include "app/shell_texts.h"
 #include "input/enhanced_win.h"
+#include "net/web_client_win.h"
 #include "support/dynapi_win.h"
 #include "support/handle_win.h"
 #include "support/wide_win.h"
@@ -64,8 +66,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 sk::widen(sk::texts::kSecondInstanceTitle).c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
     return 0;
   }
-  // 5.-6. Notices and the update check arrive with the online services: no notice file yet.
-  values.notice_sync = 0;
+  // 5. Notices, before any window: the broadcast box now, "同步 1"/"同步 0" in creation step 9.
+  sk::net::WinInetClient web;
+  sk::fetch_notices_at_start(values, web);
+  // 6. The update check arrives with the update launcher.
 
   sk::dynapi::opt_out_of_timer_throttling();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};

@@ -35,6 +35,7 @@
 #define IDC_DEBUG               1001 // debug
 #define IDC_PRINT_VER           1002 // print_ver
 #define IDC_WARNING             1003 // 警告标签
+#define IDC_WELCOME_MSG         1004 // 星期三
 #define IDC_BTN_DO_GUAJI        1010 // button_do_guaji
 #define IDC_BTN_DO_SKP          1011 // button_do_skp
 #define IDC_BTN_DO_RESERVE      1012 // button_do_reserve

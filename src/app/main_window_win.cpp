@@ -185,7 +185,9 @@ void MainWindow::on_created() {
   set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Press))));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
-  if (settings_.on(settings::Key::Tt)) CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
+  // The welcome window itself (net::Welcome::kOpen) arrives with the rest of the notice work.
+  if (net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices) == net::Welcome::kSwitchedOff)
+    CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
   CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
                  settings_.on(settings::Key::Xnkjj) ? BST_CHECKED : BST_UNCHECKED);
   // 11. Enhanced input component.
@@ -207,7 +209,8 @@ void MainWindow::on_created() {
     SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, 0, 0);
     library_.load(combo_item(IDC_SCRIPT_LIST, 0));
   }
-  // 16. Notice blink arrives with the notices.
+  // 16. Notice blink.
+  notice_.start(hwnd_, control(IDC_WELCOME_MSG), values_.notices);
   // 17. Playback order.
   SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
   hangup_.order_changed();
@@ -232,6 +235,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
         case IDC_BTN_EXIT: exit_program(); return TRUE;
         case IDC_BTN_SKIN: presentation_.next_skin(); return TRUE;
+        case IDC_WELCOME_MSG: notice_.on_click(); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
       }
@@ -250,6 +254,10 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       if (guards_.on_timer(wp)) return TRUE;
+      if (wp == IDT_BLINK) {
+        notice_.on_tick();
+        return TRUE;
+      }
       if (wp >= IDT_PRESS_1 && wp < IDT_PRESS_1 + KeyPresser::kSlots) {
         presser_.on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
         return TRUE;
@@ -273,8 +281,20 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
       return TRUE;
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return reinterpret_cast<INT_PTR>(presentation_.background_brush(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp)));
+    case WM_CTLCOLORBTN: {
+      const auto control = reinterpret_cast<HWND>(lp);
+      const auto dc = reinterpret_cast<HDC>(wp);
+      // The notice label keeps its colours; every text shows the picture behind it.
+      HBRUSH label = msg == WM_CTLCOLORSTATIC ? notice_.label_colours(control, dc) : nullptr;
+      if (HBRUSH b = presentation_.background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
+      return reinterpret_cast<INT_PTR>(label);
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !activated_) {
+        activated_ = true;
+        notice_.on_first_activation();
+      }
+      return FALSE;
     case WM_CLOSE:
       exit_program();
       return TRUE;
@@ -374,6 +394,7 @@ void MainWindow::exit_program() {
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
   // ticker before anything its ticks use), and every toggle refuses from here on.
   hotkeys_.release_all();
+  notice_.stop();
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
   guards_.stop_for_exit();

@@ -16,6 +16,7 @@
 #include "app/guards_win.h"
 #include "app/hangup_win.h"
 #include "app/launcher_win.h"
+#include "app/notices_win.h"
 #include "app/program_values.h"
 #include "app/repeaters_win.h"
 #include "app/runner_hotkeys_win.h"
@@ -134,7 +135,9 @@ class MainWindow {
   AutoClicker clicker_;
   KeyPresser presser_;
   Desktops desktops_{*this};
+  NoticeIndicator notice_;
   int current_page_ = 0;
+  bool activated_ = false;  // the first activation has been handled
   bool initializing_ = true;
   bool exiting_ = false;
   bool destroying_ = false;

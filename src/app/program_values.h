@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "net/notices.h"
+
 namespace sk {
 
 inline constexpr int32_t kVersionNumber = 8970;  // version 8.97 times 1000
@@ -18,6 +20,7 @@ struct ProgramValues {
   std::filesystem::path settings_path;          // program_dir \ sl.ini
   std::filesystem::path custom_background_path; // program_dir \ 霜岭订阅版霜岭图.jpg
   int notice_sync = 0;                // 1 when the notice file was obtained
+  net::Notices notices;               // the notice values of this run (the fallbacks when not obtained)
 };
 
 ProgramValues make_program_values(const std::filesystem::path& program_dir,

@@ -9,7 +9,7 @@ namespace sk::settings {
 namespace {
 
 // Every key of sl.ini, in the order of the Key enumeration.
-constexpr std::array<Def, 24> kTable{{
+constexpr std::array<Def, 26> kTable{{
     {Key::Gkey, "config", "Gkey", "36", Rule::Number},            // hang-up hotkey (Home)
     {Key::Jkey, "config", "Jkey", "19", Rule::Number},            // auto-click hotkey (PauseBreak)
     {Key::Lkey, "config", "Lkey", "19", Rule::Number},            // auto key-press hotkey, with Alt
@@ -34,6 +34,10 @@ constexpr std::array<Def, 24> kTable{{
     {Key::CloudEngine, "zuroro", "cloud_engine", "0", Rule::Number},  // shared-script window tab
     {Key::ServiceBase, "service", "base", "", Rule::Text},        // online services; empty = offline
     {Key::WebSite, "service", "website", "https://slatekeeper.example.org/", Rule::Text},  // "官方网站"
+    // Named in the User-Agent line of the service's requests, so its operator can reach the user.
+    {Key::ServiceContact, "service", "contact", "slatekeeper@users.invalid", Rule::Text},
+    // Five digits the notice file's scrambled values are checked with; the publisher shares it.
+    {Key::NoticeKey, "service", "notice_key", "53871", Rule::Text},
 }};
 
 constexpr bool table_in_enum_order() {
@@ -41,7 +45,7 @@ constexpr bool table_in_enum_order() {
     if (static_cast<size_t>(kTable[i].key) != i) return false;
   return true;
 }
-static_assert(table_in_enum_order() && kTable.size() == static_cast<size_t>(Key::WebSite) + 1);
+static_assert(table_in_enum_order() && kTable.size() == static_cast<size_t>(Key::NoticeKey) + 1);
 
 bool numbered(Key key) { return key == Key::SlotKey || key == Key::SlotTimer || key == Key::SlotBox; }
 

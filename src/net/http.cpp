@@ -141,6 +141,11 @@ std::optional<Target> split_url(std::string_view url) {
   return t;
 }
 
+bool is_web_address(std::string_view url) {
+  const std::string low = lowered(url.substr(0, 8));
+  return (low.starts_with("http://") || low.starts_with("https://")) && split_url(url).has_value();
+}
+
 std::optional<Outgoing> compose(const Request& request) {
   auto target = split_url(request.url);
   if (!target) return std::nullopt;

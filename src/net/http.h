@@ -20,6 +20,8 @@ inline constexpr size_t kMaxBodyBytes = size_t{16} << 20;
 // Connect, send and receive each give up after this, so a dead service cannot hold the start-up
 // (which fetches on the UI thread) for minutes.
 inline constexpr uint32_t kTimeoutMs = 10000;
+// A body that keeps trickling in is given up after this, however each read fares.
+inline constexpr uint32_t kWholeRequestMs = 60000;
 
 inline constexpr std::string_view kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
@@ -85,6 +87,10 @@ std::string complete_headers(std::string_view headers, std::string_view url, std
 // the URL's own spelling. A fragment is never sent. Nothing (no request) for an empty host, a port
 // outside 1-65535, or control characters or spaces anywhere in the URL.
 std::optional<Target> split_url(std::string_view url);
+
+// True for an address the default browser may be handed: http:// or https:// (any case) that
+// split_url() accepts. A page named by the service must never start a local program.
+bool is_web_address(std::string_view url);
 
 // The whole request as the transport sends it; nothing when the URL cannot be split.
 std::optional<Outgoing> compose(const Request& request);

@@ -100,6 +100,15 @@ Notices fetch_notices(WebClient& web, const std::optional<std::string>& address,
   return read_notices(ini::Document(*copy), notice_key);
 }
 
+Welcome welcome_choice(bool switched_off, const Notices& notices) {
+  if (switched_off && notices.welcome_show != "1") return Welcome::kSwitchedOff;
+  return notices.welcome_img.empty() ? Welcome::kNone : Welcome::kOpen;
+}
+
+bool label_blinks(const Notices& notices) {
+  return !notices.welcome_msg_url.empty() || notices.welcome_show == "1";
+}
+
 std::vector<ExtensionOffer> extension_offers(std::string_view copy_text) {
   regex::Search search;
   const regex::Options options{.case_sensitive = false, .multi_line = false, .global = true};

@@ -64,6 +64,15 @@ Notices fetch_notices(WebClient& web, const std::optional<std::string>& address,
                       const std::filesystem::path& local_copy, std::string_view notice_key,
                       const NoticeFallbacks& fallbacks);
 
+// What creation does about the welcome window: the user's switch (`tt` = "1") holds unless the
+// notice insists (welcome_show = "1"); then a window opens only when there is a picture.
+enum class Welcome { kSwitchedOff, kOpen, kNone };
+Welcome welcome_choice(bool switched_off, const Notices& notices);
+
+// The message label blinks (red on odd seconds, black on even ones) when it leads to a page or the
+// notice insists on being seen.
+bool label_blinks(const Notices& notices);
+
 // One extension line of the notice file: type_any=name<scrambled address>mode.
 struct ExtensionOffer {
   std::string type;     // "down", "run" or "browser" as written

@@ -20,7 +20,7 @@ TEST(PicturesWin, EveryBackgroundAndTheTemplateDecodeFromResources) {
   std::vector<std::string> names;
   for (int n = 1; n <= presentation::kSkinCount; ++n) names.push_back(presentation::skin_resource(n).value());
   names.push_back("SKINTEMPLATE");
-  std::set<std::vector<uint8_t>> distinct;
+  std::set<uint64_t> distinct;  // FNV-1a of each picture's bytes
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const auto bytes = resource_bytes(widen(name).c_str(), RT_RCDATA);
@@ -29,7 +29,9 @@ TEST(PicturesWin, EveryBackgroundAndTheTemplateDecodeFromResources) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 900);
     EXPECT_EQ(picture->height, 620);
-    distinct.emplace(bytes.begin(), bytes.end());
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    distinct.insert(hash);
     // Light enough for black text: no pixel darker than a mid grey.
     int darkest = 255;
     for (uint32_t p : picture->bgra)

@@ -60,11 +60,13 @@ const Row kRows[] = {
     {Key::CloudEngine, 0, "zuroro", "cloud_engine", "0", false},
     {Key::ServiceBase, 0, "service", "base", "", false},
     {Key::WebSite, 0, "service", "website", "https://slatekeeper.example.org/", true},
+    {Key::ServiceContact, 0, "service", "contact", "slatekeeper@users.invalid", true},
+    {Key::NoticeKey, 0, "service", "notice_key", "53871", true},
 };
 
 TEST_F(SettingsTest, EveryKeyDefaultsWithoutAFile) {
   const Store store(file());
-  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::WebSite) + 1);
+  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::NoticeKey) + 1);
   for (const auto& r : kRows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(def(r.key).key, r.key);

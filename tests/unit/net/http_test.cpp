@@ -49,6 +49,19 @@ TEST(SplitUrl, RefusesWhatCannotBeRequested) {
   }
 }
 
+TEST(WebAddress, OnlyHttpAndHttpsThatCanBeRequested) {
+  struct Case {
+    const char* url;
+    bool web;
+  } const cases[] = {
+      {"http://h/a", true},        {"HTTPS://h", true},      {"https://h:8443/p?q#f", true},
+      {"h/a", false},              {"file:///C:/x.exe", false}, {"C:\\Windows\\x.exe", false},
+      {"\\\\srv\\share\\x.exe", false}, {"mailto:a@b", false}, {"http://", false},
+      {"http://h/a b", false},     {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_web_address(c.url), c.web) << c.url;
+}
+
 TEST(MethodVerb, TableAndOutOfRange) {
   const char* const verbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(method_verb(i), verbs[i]);

@@ -200,6 +200,42 @@ TEST(ExtensionOffers, ReadsTheLinesOfTheCopy) {
   EXPECT_TRUE(extension_offers("").empty());
 }
 
+TEST(WelcomeChoice, TheSwitchHoldsUnlessTheNoticeInsists) {
+  struct Case {
+    bool switched_off;
+    const char* show;
+    const char* img;
+    Welcome want;
+  } const cases[] = {
+      {true, "", "http://h/w.png", Welcome::kSwitchedOff}, {true, "0", "", Welcome::kSwitchedOff},
+      {true, "1", "http://h/w.png", Welcome::kOpen},       {true, "1", "", Welcome::kNone},
+      {false, "", "http://h/w.png", Welcome::kOpen},       {false, "", "", Welcome::kNone},
+  };
+  for (const auto& c : cases) {
+    Notices n;
+    n.welcome_show = c.show;
+    n.welcome_img = c.img;
+    EXPECT_EQ(welcome_choice(c.switched_off, n), c.want) << c.switched_off << "/" << c.show << "/" << c.img;
+  }
+}
+
+TEST(LabelBlinks, WhenItLeadsSomewhereOrTheNoticeInsists) {
+  struct Case {
+    const char* url;
+    const char* show;
+    bool blinks;
+  } const cases[] = {
+      {"", "", false}, {"http://h/m", "", true}, {"", "1", true}, {"", "0", false}, {"", "11", false},
+  };
+  for (const auto& c : cases) {
+    Notices n;
+    n.welcome_msg = "text alone does not blink";
+    n.welcome_msg_url = c.url;
+    n.welcome_show = c.show;
+    EXPECT_EQ(label_blinks(n), c.blinks) << c.url << "/" << c.show;
+  }
+}
+
 TEST(SafeFileName, Cases) {
   struct Case {
     const char* name;

@@ -1,0 +1,177 @@
+// The notice file at start-up, against the local test service: the broadcast before the window, the
+// sync line, the request the fetch sends, the local copy, and every way the notice can be
+// unavailable (no base, a hostile or dead service) with the start-up still going ahead.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "../common/files.h"
+#include "../common/service.h"
+#include "driver.h"
+#include "net/web_client_win.h"
+
+using namespace e2e;
+using sk::test::service_base;
+
+namespace {
+
+const std::string kTitle = "霜岭挂机订阅版8.97";
+const std::string kBroadcastTitle = "霜岭软件云消息";
+const std::string kBroadcast = "测试服务的广播：今天一切正常";
+
+// A tag no other test's requests carry, so the service's request log shows only ours.
+std::string unique_tag() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetTickCount64());
+}
+
+std::string service_settings(const std::string& base) {
+  return "[service]\r\nbase=" + base + "\r\nnotice_key=" + std::string(sk::test::kServiceNoticeKey) + "\r\n";
+}
+
+std::filesystem::path local_copy() {
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  return std::filesystem::path(temp) / L"shuangling_vip.ini";
+}
+
+nlohmann::json requests_tagged(const std::string& tag) {
+  sk::net::Request r;
+  r.url = service_base("_requests?tag=" + tag);
+  const sk::net::Response answer = sk::net::WinInetClient().request(r);
+  if (!answer.ok) throw std::runtime_error("the test service did not answer " + r.url);
+  return nlohmann::json::parse(answer.body);
+}
+
+std::string sync_head(int sync) { return "\r\n" + kTitle + " 同步 " + std::to_string(sync) + "\r\n"; }
+
+TEST(Notices, BroadcastComesBeforeTheWindowThenTheLogSaysSynced) {
+  const std::string tag = unique_tag();
+  ProgramDir dir;
+  dir.write("sl.ini", service_settings(service_base("ok~" + tag)));
+  App app = App::launch(dir);
+  const MsgBox box = app.wait_message_box(kBroadcastTitle, 20000ms);
+  EXPECT_EQ(box.text, kBroadcast);
+  EXPECT_TRUE(top_level_windows(app.pid(), kMainWindowClass).empty()) << "the window must wait for the box";
+  box.press(IDOK);
+  ASSERT_TRUE(app.wait_main_window(15000ms));
+  app.sync();
+  EXPECT_TRUE(app.control("debug").text().starts_with(sync_head(1))) << app.control("debug").text();
+
+  // One request, with the notice User-Agent line and the client query.
+  const auto sent = requests_tagged(tag);
+  ASSERT_EQ(sent.size(), 1u) << sent.dump();
+  EXPECT_EQ(sent[0]["path"], "/ok~" + tag + "/skp/shuangling_vip.ini?client=8970");
+  EXPECT_EQ(sent[0]["headers"]["User-Agent"], "ZORizi(slatekeeper@users.invalid) v8970");
+  // The local copy holds the notice as GBK text.
+  const std::string copy = read_bytes(local_copy());
+  EXPECT_TRUE(copy.starts_with("[shuangling]\r\n")) << copy.substr(0, 40);
+  EXPECT_NE(copy.find(gbk(kBroadcast)), std::string::npos);
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+// What the service answers decides the sync line; a notice that is not read leaves the last good
+// local copy as it was, and no box appears either way (these notices carry no broadcast).
+TEST(Notices, SyncLineFollowsWhatTheServiceAnswers) {
+  struct Case {
+    const char* profile;  // nullptr: no service base at all
+    int sync;
+  } const cases[] = {
+      {nullptr, 0},      {"noheader", 0}, {"error", 0}, {"huge", 0},
+      {"upper", 1},      {"malformed", 1}, {"quiet", 1},
+  };
+  const std::string kept = "[shuangling]\r\nwelcome_msg=last good copy\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile ? c.profile : "no base");
+    sk::test::spit(local_copy(), kept);
+    ProgramDir dir;
+    if (c.profile) dir.write("sl.ini", service_settings(service_base(std::string(c.profile) + "~" + unique_tag())));
+    App app = App::start(dir, 20000ms);
+    EXPECT_TRUE(app.control("debug").text().starts_with(sync_head(c.sync))) << app.control("debug").text();
+    EXPECT_FALSE(app.message_box().has_value());
+    if (c.sync == 0) EXPECT_EQ(read_bytes(local_copy()), kept);
+    else EXPECT_NE(read_bytes(local_copy()), kept);
+    app.close();
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
+}
+
+// A service that takes the connection and never answers: the window still comes, once the client's
+// time-outs have run out, and the notice counts as unavailable.
+TEST(Notices, StalledServiceHoldsTheWindowBackOnlyForTheTimeOut) {
+  ProgramDir dir;
+  dir.write("sl.ini", service_settings(service_base("stall~" + unique_tag())));
+  const auto bound = std::chrono::milliseconds(3 * sk::net::kTimeoutMs) + 15000ms;
+  App app = App::start(dir, std::chrono::duration_cast<Ms>(bound));
+  EXPECT_TRUE(app.control("debug").text().starts_with(sync_head(0))) << app.control("debug").text();
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether any pixel of the control on screen is pure red, as the blinking label's text is on odd
+// seconds.
+bool shows_red(const Control& c) {
+  const RECT r = c.screen_rect();
+  HDC screen = GetDC(nullptr);
+  bool red = false;
+  for (int y = r.top; y < r.bottom && !red; ++y)
+    for (int x = r.left; x < r.right && !red; ++x) red = GetPixel(screen, x, y) == RGB(255, 0, 0);
+  ReleaseDC(nullptr, screen);
+  return red;
+}
+
+TEST(Notices, MessageLabelTakesTheWelcomeTextAndBlinks) {
+  ProgramDir dir;
+  dir.write("sl.ini", service_settings(service_base("quiet~" + unique_tag())));
+  App app = App::start(dir, 20000ms);
+  app.activate();
+  const Control label = app.control("星期三");
+  EXPECT_EQ(label.text(), "欢迎使用测试服务");
+  // It leads to a page, so it turns red on an odd second and back on an even one.
+  EXPECT_TRUE(wait_until([&] { return shows_red(label); }, 3000ms, 50ms));
+  EXPECT_TRUE(wait_until([&] { return !shows_red(label); }, 3000ms, 50ms));
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+// "关闭霜岭欢迎页" (tt=1) shows checked unless the notice insists on its welcome window.
+TEST(Notices, WelcomeSwitchHoldsUnlessTheNoticeInsists) {
+  struct Case {
+    const char* profile;  // nullptr: no service base
+    const char* tt;
+    bool checked;
+  } const cases[] = {
+      {nullptr, "1", true}, {nullptr, "0", false}, {"quiet", "1", true}, {"insist", "1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.profile ? c.profile : "no base") + " tt=" + c.tt);
+    ProgramDir dir;
+    std::string ini = std::string("[shuangling]\r\ntt=") + c.tt + "\r\n";
+    if (c.profile) ini += service_settings(service_base(std::string(c.profile) + "~" + unique_tag()));
+    dir.write("sl.ini", ini);
+    App app = App::start(dir, 20000ms);
+    EXPECT_EQ(app.control("选择框4").checked(), c.checked);
+    app.close();
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
+}
+
+TEST(Notices, WithoutANoticeTheLabelStaysEmptyAndStill) {
+  ProgramDir dir;
+  App app = App::start(dir);
+  app.activate();
+  const Control label = app.control("星期三");
+  EXPECT_EQ(label.text(), "");
+  // No blink timer: the label is never drawn red. (Its text is empty, so give it one to show.)
+  label.set_text("静止");
+  EXPECT_FALSE(wait_until([&] { return shows_red(label); }, 2500ms, 50ms));
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""The local test service: what the online features talk to in the win and e2e layers.
+
+Listens on 127.0.0.1 (ports chosen by the system) over http, and over https with a self-signed
+certificate that a verifying client must refuse. When both listen it writes their ports as JSON to
+--ready-file; SIGTERM or SIGINT ends it.
+
+Addresses are BASE + route, where BASE is "/<profile>" or "/<profile>~<tag>": the profile picks what
+the service answers (see PROFILES), the tag only labels the requests in the request log, so a test
+can read back what it sent (GET /_requests?tag=<tag>). Standard library only.
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import signal
+import ssl
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import urllib.parse
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+# Shared with the tests that write it into sl.ini: the five-digit key the notice values are
+# scrambled with.
+NOTICE_KEY = "24680"
+STALL_SECONDS = 120  # longer than any client time-out; shutdown does not wait for it
+HUGE_BYTES = 20 << 20  # past the client's 16 MiB cap
+
+stopping = threading.Event()
+
+
+def scramble(text, key=NOTICE_KEY):
+    """A value as the notice publisher writes it: GBK bytes XOR 0x10 in hex, then the key's check."""
+    body = "".join("%02X" % (b ^ 0x10) for b in text.encode("gbk"))
+    return body + hashlib.md5(key.encode()).hexdigest()[2:11].upper()
+
+
+def welcome_png(width=64, height=48):
+    """A small gradient picture, made here so no binary fixture is needed."""
+    rows = b"".join(
+        b"\x00" + b"".join(bytes((x * 4 & 255, y * 5 & 255, 160)) for x in range(width))
+        for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class Reply:
+    def __init__(self, body=b"", status=200, content_type="text/plain; charset=utf-8", headers=None):
+        self.body = body.encode("utf-8") if isinstance(body, str) else body
+        self.status = status
+        self.content_type = content_type
+        self.headers = headers or {}
+
+
+class Stall:
+    """Never answers (or, with a head, answers that much and then stalls)."""
+    def __init__(self, head=b""):
+        self.head = head
+
+
+class Huge:
+    """A body past the client's cap, streamed."""
+
+
+class Call:
+    """One request as a route sees it."""
+    def __init__(self, handler, profile, tag, match, query):
+        self.handler = handler
+        self.profile = profile
+        self.tag = tag
+        self.match = match
+        self.query = query
+        self.headers = handler.headers
+        self.body = handler.body
+        host = handler.headers.get("Host", "127.0.0.1")
+        scheme = "https" if handler.server.tls else "http"
+        base = "/" + profile + ("~" + tag if tag else "")
+        self.base = f"{scheme}://{host}{base}"  # what the client put in front of the route
+
+
+# ---- Routes -------------------------------------------------------------------------------------
+# route(pattern) registers a handler for the path after BASE (a regular expression matched whole);
+# a handler takes a Call and returns a Reply, Stall or Huge. To serve a new feature, add a function
+# here (and, where behaviour differs between tests, a profile entry below).
+ROUTES = []
+
+
+def route(pattern, methods=("GET",)):
+    def register(handler):
+        ROUTES.append((tuple(methods), re.compile(pattern), handler))
+        return handler
+    return register
+
+
+def notice_text(call, notify=True, header="[shuangling]", show=""):
+    files = call.base + "/files/"
+    lines = [
+        header,
+        "notify=" + ("测试服务的广播：今天一切正常" if notify else ""),
+        "welcome_img=" + call.base + "/img/welcome.png",
+        "welcome_img_url=" + call.base + "/pages/welcome",
+        "welcome_msg=欢迎使用测试服务",
+        "welcome_msg_url=" + call.base + "/pages/message",
+        "welcome_show=" + show,
+        "zuroro_share=" + call.base + "/store/share",
+        "zuroro_upload=" + call.base + "/store/upload",
+        "tj=" + scramble(call.base + "/pages/movie"),
+        "muisc=" + scramble(call.base + "/pages/music"),
+        "qrcode=",
+        "[zuroro]",
+        "rivo_share=" + scramble(call.base + "/api"),
+        "rivo_dir=" + scramble("scripts"),
+        "rivo_ak=" + scramble("test-token"),
+        "[plugin]",
+        "run_marker=sk_marker.exe<" + scramble(files + "sk_marker.exe") + ">@start_1",
+        "run_tool=tool.bat<" + scramble(files + "tool.bat") + ">",
+        "down_manual=说明书<" + scramble(call.base + "/pages/manual") + ">",
+        "browser_home=主页<" + scramble(call.base + "/pages/home") + ">@start_0",
+    ]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def update_text(call, **values):
+    return "[update]\r\n" + "".join(f"{k}={v}\r\n" for k, v in values.items())
+
+
+# What each profile answers for the notice file and the update question.
+PROFILES = {
+    "ok": {  # a full notice with a broadcast; no newer version
+        "notice": lambda c: Reply(notice_text(c)),
+        "update": lambda c: Reply(update_text(c, latest="8970", url=c.base + "/files/new-version.exe")),
+    },
+    "quiet": {  # the same without a broadcast, for tests that do not want its box
+        "notice": lambda c: Reply(notice_text(c, notify=False)),
+        "update": lambda c: Reply(update_text(c, latest="8970", url=c.base + "/files/new-version.exe")),
+    },
+    "insist": {  # the notice insists on its welcome window, whatever the user switched off
+        "notice": lambda c: Reply(notice_text(c, notify=False, show="1")),
+    },
+    "upper": {  # the section header in capitals still counts
+        "notice": lambda c: Reply(notice_text(c, notify=False, header="[SHUANGLING]")),
+    },
+    "newer": {
+        "notice": lambda c: Reply(notice_text(c, notify=False)),
+        "update": lambda c: Reply(update_text(
+            c, latest="8971", notice="修复了一些问题", url=c.base + "/files/new-version.exe",
+            md5=hashlib.md5(FILES["new-version.exe"]).hexdigest())),
+    },
+    "refuse": {
+        "notice": lambda c: Reply(notice_text(c, notify=False)),
+        "update": lambda c: Reply(update_text(c, error="此版本已停止服务")),
+    },
+    # Hostile answers.
+    "noheader": {"notice": lambda c: Reply("notify=没有节头\r\n"), "update": lambda c: Reply("latest=8971\r\n")},
+    "error": {"notice": lambda c: Reply("<html>service down</html>", status=500),
+              "update": lambda c: Reply("<html>down</html>", status=500)},
+    "huge": {"notice": lambda c: Huge(), "update": lambda c: Huge()},
+    "stall": {"notice": lambda c: Stall(), "update": lambda c: Stall()},
+    "stallbody": {"notice": lambda c: Stall(head=b"[shuangling]\r\nnotify="),
+                  "update": lambda c: Stall(head=b"[update]\r\n")},
+    "malformed": {  # the header is there; the rest is not INI and not even valid UTF-8
+        "notice": lambda c: Reply(b"\xef\xbb\xbf[shuangling\r\n[shuangling]\r\n=novalue\r\nnotify\r\n"
+                                  b"welcome_msg=\xe4\xb8\r\n[zuroro\r\nrivo_ak=ZZ\x00tail\r\n[]\r\n==\r\n"),
+        "update": lambda c: Reply(b"[update\r\nlatest==8971\r\n\x00"),
+    },
+}
+
+FILES = {}  # name -> bytes; filled in main()
+
+
+def profile_answer(kind):
+    def handler(call):
+        answer = PROFILES.get(call.profile, {}).get(kind)
+        return answer(call) if answer else Reply("no such profile", status=404)
+    return handler
+
+
+route(r"/skp/shuangling_vip\.ini")(profile_answer("notice"))
+route(r"/skp/update")(profile_answer("update"))
+
+
+@route(r"/img/welcome\.png")
+def welcome_picture(call):
+    return Reply(FILES["welcome.png"], content_type="image/png")
+
+
+@route(r"/files/([^/]+)")
+def download(call):
+    data = FILES.get(urllib.parse.unquote(call.match.group(1)))
+    return Reply("not found", status=404) if data is None else Reply(data, content_type="application/octet-stream")
+
+
+@route(r"/pages/(\w+)")
+def page(call):
+    return Reply(f"<html><body>{call.match.group(1)}</body></html>", content_type="text/html; charset=utf-8")
+
+
+@route(r"/echo", methods=("GET", "POST", "PUT", "DELETE", "HEAD", "OPTIONS"))
+def echo(call):
+    """The request as received: request line, headers, blank line, body."""
+    h = call.handler
+    head = f"{h.command} {h.path} {h.request_version}\r\n" + "".join(f"{k}: {v}\r\n" for k, v in h.headers.items())
+    return Reply(head.encode("utf-8") + b"\r\n" + call.body)
+
+
+@route(r"/big/(\d+)")
+def big(call):
+    """Exactly N bytes, for the body cap's edge."""
+    return Reply(b"x" * int(call.match.group(1)), content_type="application/octet-stream")
+
+
+# ---- Server -------------------------------------------------------------------------------------
+LOG = []  # every request served: listener, method, path, tag, headers
+LOG_LOCK = threading.Lock()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):  # quiet: the test output is the tests'
+        pass
+
+    def handle_one(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.body = self.rfile.read(length) if length else b""
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == "/_requests":
+            tag = urllib.parse.parse_qs(url.query).get("tag", [""])[0]
+            with LOG_LOCK:
+                hits = [r for r in LOG if r["tag"] == tag]
+            return self.send(Reply(json.dumps(hits, ensure_ascii=False), content_type="application/json"))
+        parts = url.path.split("/", 2)
+        first = parts[1] if len(parts) > 1 else ""
+        profile, _, tag = first.partition("~")
+        rest = "/" + parts[2] if len(parts) > 2 else "/"
+        with LOG_LOCK:
+            LOG.append({"listener": "https" if self.server.tls else "http", "method": self.command,
+                        "path": self.path, "tag": tag, "headers": dict(self.headers.items())})
+        for methods, pattern, handler in ROUTES:
+            m = pattern.fullmatch(rest)
+            if m and self.command in methods:
+                return self.send(handler(Call(self, profile, tag, m, urllib.parse.parse_qs(url.query))))
+        self.send(Reply("no route", status=404))
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = do_OPTIONS = handle_one
+
+    def head_bytes(self, status, content_type, length, extra=None):
+        lines = [f"HTTP/1.1 {status} {self.responses.get(status, ('?',))[0]}", f"Content-Type: {content_type}",
+                 f"Content-Length: {length}", "Connection: close"]
+        lines += [f"{k}: {v}" for k, v in (extra or {}).items()]
+        return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1")
+
+    def send(self, answer):
+        self.close_connection = True
+        try:
+            if isinstance(answer, Stall):
+                if answer.head:
+                    self.wfile.write(self.head_bytes(200, "text/plain", len(answer.head) + 100) + answer.head)
+                    self.wfile.flush()
+                stopping.wait(STALL_SECONDS)
+            elif isinstance(answer, Huge):
+                self.wfile.write(self.head_bytes(200, "text/plain", HUGE_BYTES))
+                block = b"[shuangling]\r\n" + b"x" * ((1 << 20) - 14)
+                for _ in range(HUGE_BYTES // len(block)):
+                    self.wfile.write(block)
+            else:
+                body = b"" if self.command == "HEAD" else answer.body
+                # One write: headers and body in separate sends cost a delayed ACK each request.
+                self.wfile.write(self.head_bytes(answer.status, answer.content_type, len(answer.body),
+                                                 answer.headers) + body)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            pass  # the client gave up; that is what several tests want
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True  # a stalled answer must not hold the shutdown
+
+    def __init__(self, tls_context=None):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.tls = tls_context is not None
+        if tls_context:
+            # The handshake happens in the request's own thread, so a client that never finishes it
+            # cannot block the accepting loop.
+            self.socket = tls_context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
+
+    def handle_error(self, request, client_address):
+        pass  # refused handshakes land here by design
+
+
+def self_signed_context(state_dir):
+    cert, key = os.path.join(state_dir, "cert.pem"), os.path.join(state_dir, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "7", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--ready-file", required=True, help="where the ports are written once listening")
+    parser.add_argument("--files", help="a directory whose files are served under /files/ too")
+    parser.add_argument("--new-version", help="the file served as /files/new-version.exe")
+    args = parser.parse_args()
+
+    FILES["welcome.png"] = welcome_png()
+    FILES["new-version.exe"] = b"MZ new version placeholder\r\n"
+    if args.new_version:
+        with open(args.new_version, "rb") as f:
+            FILES["new-version.exe"] = f.read()
+    if args.files:
+        for name in os.listdir(args.files):
+            path = os.path.join(args.files, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    FILES[name] = f.read()
+
+    with tempfile.TemporaryDirectory(prefix="sk-service-") as state_dir:
+        servers = [Server(), Server(self_signed_context(state_dir))]
+        for s in servers:
+            threading.Thread(target=s.serve_forever, daemon=True).start()
+        ready = {"http": servers[0].server_address[1], "https": servers[1].server_address[1]}
+        tmp = args.ready_file + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump(ready, f)
+        os.replace(tmp, args.ready_file)
+
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            signal.signal(sig, lambda *_: stopping.set())
+        while not stopping.wait(1):
+            pass
+        for s in servers:
+            s.shutdown()
+            s.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
