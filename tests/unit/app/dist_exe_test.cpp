@@ -57,6 +57,8 @@ TEST(DistExe, IsA32BitGuiProgramImportingSystemDllsOnly) {
   EXPECT_EQ(pe.u16(pe.pe + 4), 0x14c) << "machine i386";
   EXPECT_EQ(pe.u16(pe.opt), 0x10b) << "PE32 optional header";
   EXPECT_EQ(pe.u16(pe.opt + 68), 2) << "GUI subsystem";
+  // Downloaded and carried around by its users: the exe with its pictures and libraries stays small.
+  EXPECT_LT(pe.b.size(), 4'000'000u) << "the exe grew past 4 MB";
 
   const std::set<std::string> system = {
       "KERNEL32.DLL", "USER32.DLL",   "GDI32.DLL",   "ADVAPI32.DLL", "COMCTL32.DLL", "SHELL32.DLL",
