@@ -228,6 +228,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       if (presentation_.on_menu(id)) return TRUE;
       if (int page = SideBar::page_of(id); page >= 0) {
         show_page(page);
+        if (id == IDC_BTN_DO_STORE) extensions_.fill_local();
         return TRUE;
       }
       switch (id) {
@@ -293,6 +294,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) != WA_INACTIVE && !activated_) {
         activated_ = true;
         notice_.on_first_activation();
+        extensions_.fill_shared();
       }
       return FALSE;
     case WM_CLOSE:
@@ -398,6 +400,7 @@ void MainWindow::exit_program() {
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
   guards_.stop_for_exit();
+  extensions_.stop_for_exit();
   // 2. Stop all: cooperative; what the runs hold down is released.
   hangup_.stop_all();
   // 3. The tray icon.
@@ -411,6 +414,7 @@ void MainWindow::exit_program() {
   ended = presser_.finish(left_until(end)) && ended;
   ended = clicker_.finish(left_until(end)) && ended;
   ended = library_.finish(left_until(end)) && ended;
+  ended = extensions_.finish(left_until(end)) && ended;
   if (!ended) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code()));
   // 5. The end of the message loop.
   if (!destroying_) {

@@ -199,6 +199,11 @@ def download(call):
     return Reply("not found", status=404) if data is None else Reply(data, content_type="application/octet-stream")
 
 
+@route(r"/stall/([^/]+)")
+def stalled_download(call):
+    return Stall()
+
+
 @route(r"/pages/(\w+)")
 def page(call):
     return Reply(f"<html><body>{call.match.group(1)}</body></html>", content_type="text/html; charset=utf-8")
@@ -315,6 +320,7 @@ def main():
 
     FILES["welcome.png"] = welcome_png()
     FILES["new-version.exe"] = b"MZ new version placeholder\r\n"
+    FILES["sk_marker.exe"] = b"MZ extension placeholder\r\n"  # started through the recorded launcher only
     if args.new_version:
         with open(args.new_version, "rb") as f:
             FILES["new-version.exe"] = f.read()
