@@ -157,6 +157,8 @@
 #define IDD_EXT_ADDRESS         1910
 #define IDC_EXT_ADDRESS_PROMPT  1911 // 地址/标签1
 #define IDC_EXT_ADDRESS_EDIT    1912 // 地址/编辑框1
+// The welcome window, names "欢迎/control".
+#define IDC_WELCOME_PICTURE     1920 // 欢迎/图片框1
 
 // Page 9 "定时"
 #define IDC_PLAN_TYPE           2000 // 组合框_脚本计划类型

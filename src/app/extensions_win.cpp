@@ -1,8 +1,5 @@
 #include "app/extensions_win.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "app/controls.h"
 #include "app/main_window_win.h"
 #include "app/notice_fetch.h"
@@ -24,11 +21,6 @@ struct ExtensionCentre::Offer {
 };
 
 namespace {
-
-std::string read_all(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct AddressBox {
   std::string prompt, address;
@@ -65,7 +57,7 @@ void ExtensionCentre::fill_shared() {
   const NoticeFetch fetch = notice_fetch(shell_.settings(), shell_.values());
   ReportList list(shell_.control(IDC_EXT_SHARED_LIST));
   list.clear();
-  const auto offers = net::extension_offers(gbk_to_utf8(read_all(fetch.local_copy)));
+  const auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
   for (size_t i = 0; i < offers.size(); ++i)
     list.append({std::to_string(i + 1), offers[i].type, offers[i].name, offers[i].address, offers[i].mode});
 }

@@ -9,6 +9,7 @@
 #include "app/shell_texts.h"
 #include "record/recorder_win.h"
 #include "input/keys.h"
+#include "net/web_client_win.h"
 #include "support/message_pump_win.h"
 #include "support/wide_win.h"
 #include "tools/dialog_win.h"
@@ -185,9 +186,13 @@ void MainWindow::on_created() {
   set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Press))));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
-  // The welcome window itself (net::Welcome::kOpen) arrives with the rest of the notice work.
-  if (net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices) == net::Welcome::kSwitchedOff)
+  const net::Welcome welcome = net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices);
+  if (welcome == net::Welcome::kSwitchedOff) {
     CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
+  } else if (welcome == net::Welcome::kOpen) {
+    net::WinInetClient web;
+    welcome_.open(hwnd_, web, values_.notices.welcome_img, values_.notices.welcome_img_url, *launcher_);
+  }
   CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
                  settings_.on(settings::Key::Xnkjj) ? BST_CHECKED : BST_UNCHECKED);
   // 11. Enhanced input component.
@@ -397,6 +402,7 @@ void MainWindow::exit_program() {
   // ticker before anything its ticks use), and every toggle refuses from here on.
   hotkeys_.release_all();
   notice_.stop();
+  welcome_.close();
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
   guards_.stop_for_exit();

@@ -27,6 +27,7 @@
 #include "app/side_bar_win.h"
 #include "app/status_log_win.h"
 #include "app/tray_win.h"
+#include "app/welcome_win.h"
 #include "app/window_presentation_win.h"
 #include "editor/editor_win.h"
 #include "input/enhanced_win.h"
@@ -139,6 +140,7 @@ class MainWindow {
   Desktops desktops_{*this};
   NoticeIndicator notice_;
   ExtensionCentre extensions_{*this};
+  WelcomeWindow welcome_;
   int current_page_ = 0;
   bool activated_ = false;  // the first activation has been handled
   bool initializing_ = true;
