@@ -153,6 +153,12 @@
 #define IDC_EXT_LOCAL_RADIO     1901 // 单选框_已下载扩展
 #define IDC_EXT_SHARED_LIST     1902 // 超级列表框_共享插件
 #define IDC_EXT_LOCAL_LIST      1903 // 超级列表框_已下载扩展
+// The box that hands a "down" extension's address over for copying, names "地址/control".
+#define IDD_EXT_ADDRESS         1910
+#define IDC_EXT_ADDRESS_PROMPT  1911 // 地址/标签1
+#define IDC_EXT_ADDRESS_EDIT    1912 // 地址/编辑框1
+// The welcome window, names "欢迎/control".
+#define IDC_WELCOME_PICTURE     1920 // 欢迎/图片框1
 
 // Page 9 "定时"
 #define IDC_PLAN_TYPE           2000 // 组合框_脚本计划类型

@@ -46,6 +46,14 @@ class SystemLauncher final : public Launcher {
     if (dir.empty()) return;
     start(dir + L"\\explorer.exe", L"explorer " + widen(presentation::reveal_arguments(path)), SW_SHOWNORMAL);
   }
+  void open_in(std::string_view file, std::string_view folder) override {
+    ShellExecuteW(nullptr, L"open", widen(file).c_str(), nullptr, widen(folder).c_str(), SW_SHOWNORMAL);
+  }
+  void explore(std::string_view folder) override {
+    const std::wstring dir = directory(&GetWindowsDirectoryW);
+    if (dir.empty()) return;
+    start(dir + L"\\explorer.exe", L"explorer.exe \"" + widen(folder) + L"\"", SW_SHOWNORMAL);
+  }
 };
 
 class RecordingLauncher final : public Launcher {
@@ -54,6 +62,8 @@ class RecordingLauncher final : public Launcher {
   void run(const schedule::Command& command) override { record(schedule::command_line(command).value_or("?")); }
   void open(std::string_view target) override { record("open " + std::string(target)); }
   void reveal(std::string_view path) override { record("explorer " + presentation::reveal_arguments(path)); }
+  void open_in(std::string_view file, std::string_view) override { record("open " + std::string(file)); }
+  void explore(std::string_view directory) override { record("explorer \"" + std::string(directory) + "\""); }
 
  private:
   void record(const std::string& line) {

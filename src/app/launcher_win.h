@@ -20,6 +20,10 @@ class Launcher {
   virtual void open(std::string_view target) = 0;
   // Explorer showing the file selected.
   virtual void reveal(std::string_view path) = 0;
+  // A program the shell opens ("open") with its own directory as working directory.
+  virtual void open_in(std::string_view file, std::string_view directory) = 0;
+  // Explorer showing a directory.
+  virtual void explore(std::string_view directory) = 0;
 };
 
 std::unique_ptr<Launcher> make_launcher();

@@ -9,6 +9,7 @@
 #include "app/shell_texts.h"
 #include "record/recorder_win.h"
 #include "input/keys.h"
+#include "net/web_client_win.h"
 #include "support/message_pump_win.h"
 #include "support/wide_win.h"
 #include "tools/dialog_win.h"
@@ -185,9 +186,13 @@ void MainWindow::on_created() {
   set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Press))));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
-  // The welcome window itself (net::Welcome::kOpen) arrives with the rest of the notice work.
-  if (net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices) == net::Welcome::kSwitchedOff)
+  const net::Welcome welcome = net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices);
+  if (welcome == net::Welcome::kSwitchedOff) {
     CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
+  } else if (welcome == net::Welcome::kOpen) {
+    net::WinInetClient web;
+    welcome_.open(hwnd_, web, values_.notices.welcome_img, values_.notices.welcome_img_url, *launcher_);
+  }
   CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
                  settings_.on(settings::Key::Xnkjj) ? BST_CHECKED : BST_UNCHECKED);
   // 11. Enhanced input component.
@@ -228,6 +233,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       if (presentation_.on_menu(id)) return TRUE;
       if (int page = SideBar::page_of(id); page >= 0) {
         show_page(page);
+        if (id == IDC_BTN_DO_STORE) extensions_.fill_local();
         return TRUE;
       }
       switch (id) {
@@ -293,6 +299,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) != WA_INACTIVE && !activated_) {
         activated_ = true;
         notice_.on_first_activation();
+        extensions_.fill_shared();
       }
       return FALSE;
     case WM_CLOSE:
@@ -395,9 +402,11 @@ void MainWindow::exit_program() {
   // ticker before anything its ticks use), and every toggle refuses from here on.
   hotkeys_.release_all();
   notice_.stop();
+  welcome_.close();
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
   guards_.stop_for_exit();
+  extensions_.stop_for_exit();
   // 2. Stop all: cooperative; what the runs hold down is released.
   hangup_.stop_all();
   // 3. The tray icon.
@@ -411,6 +420,7 @@ void MainWindow::exit_program() {
   ended = presser_.finish(left_until(end)) && ended;
   ended = clicker_.finish(left_until(end)) && ended;
   ended = library_.finish(left_until(end)) && ended;
+  ended = extensions_.finish(left_until(end)) && ended;
   if (!ended) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code()));
   // 5. The end of the message loop.
   if (!destroying_) {

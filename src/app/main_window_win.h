@@ -13,6 +13,7 @@
 
 #include "app/action_list_win.h"
 #include "app/desktops_win.h"
+#include "app/extensions_win.h"
 #include "app/guards_win.h"
 #include "app/hangup_win.h"
 #include "app/launcher_win.h"
@@ -26,6 +27,7 @@
 #include "app/side_bar_win.h"
 #include "app/status_log_win.h"
 #include "app/tray_win.h"
+#include "app/welcome_win.h"
 #include "app/window_presentation_win.h"
 #include "editor/editor_win.h"
 #include "input/enhanced_win.h"
@@ -73,6 +75,7 @@ class MainWindow {
   void switch_desktop(int desktop);
   ScriptEditor& editor() { return editor_; }
   Desktops& desktops() { return desktops_; }
+  ExtensionCentre& extensions() { return extensions_; }
   // What the window tools need of this window.
   tools::Shell tools_shell();
   void open_recorder();
@@ -136,6 +139,8 @@ class MainWindow {
   KeyPresser presser_;
   Desktops desktops_{*this};
   NoticeIndicator notice_;
+  ExtensionCentre extensions_{*this};
+  WelcomeWindow welcome_;
   int current_page_ = 0;
   bool activated_ = false;  // the first activation has been handled
   bool initializing_ = true;

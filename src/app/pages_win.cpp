@@ -365,8 +365,10 @@ class AppsPage final : public Page {
     bool local = id == IDC_EXT_LOCAL_RADIO;
     show_view(hwnd(), local);
     shell_.save_setting(settings::Key::PluginView, local ? "local" : "share", 0, MainWindow::Report::Log);
+    if (local) shell_.extensions().fill_local();
     return true;
   }
+  bool on_notify(NMHDR* n) override { return shell_.extensions().on_notify(*n); }
 };
 
 class ToolsPage final : public Page {

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "../common/files.h"
+#include "../common/service.h"
 #include "driver.h"
+#include "net/notices.h"
 
 using namespace e2e;
 
@@ -41,6 +44,7 @@ struct Busy {
   const char* ini;
   std::vector<std::string> script;  // rows of zuroro_busy.ini, round 0 (endless)
   void (*start)(App& app, Target& target);
+  void (*prepare)() = nullptr;  // before the start
 };
 
 bool target_got(const Target& target, std::initializer_list<std::string_view> kinds) {
@@ -97,6 +101,35 @@ void open_plan_dialog(App& app, Target&) {
   app.wait_window("编辑 脚本定时回放计划");
 }
 
+// An extension download the service never answers: the notice copy (the shared list's source)
+// offers it, with no service base the start fetches nothing.
+void offer_stalled_extension() {
+  std::string address;
+  for (char c : sk::test::service_base("quiet/stall/slow.exe")) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c ^ 0x10);
+    address += {kHex[b >> 4], kHex[b & 0xF]};
+  }
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  sk::test::spit(std::filesystem::path(temp) / L"shuangling_vip.ini",
+                 "[shuangling]\r\nrun_slow=slow.exe<" + address + sk::net::scramble_suffix(sk::test::kServiceNoticeKey) +
+                     ">@start_1\r\n");
+}
+
+void start_extension_download(App& app, Target&) {
+  app.control("button_do_store").click();
+  const Control list = app.control("超级列表框_共享插件");
+  ASSERT_TRUE(wait_until([&] { return list.list_count() == 1; }, 3000ms));
+  list.select_list_row(0);
+  const RECT r = list.screen_rect();
+  xdo::click({r.left + 60, r.top + 30}, 1, 2);
+  const MsgBox ask = app.wait_message_box("霜岭软件温馨提示");
+  ask.press(IDYES);
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(ask.hwnd); }, 3000ms));
+  ASSERT_TRUE(wait_until([&] { return !list.enabled(); }, 3000ms)) << "no download under way";
+}
+
 const Busy kBusy[] = {
     {"ClickerMouse1ms", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n[click]\r\ntype=1\r\ntimer=1\r\n", {},
      start_clicker_over_target},
@@ -114,6 +147,7 @@ const Busy kBusy[] = {
     {"Recording", "", {}, start_recording},
     {"DelayedStart", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n", {"j-65,0:1;"}, start_delayed},
     {"PlanDialog", "", {}, open_plan_dialog},
+    {"ExtensionDownload", "[service]\r\nnotice_key=24680\r\n", {}, start_extension_download, offer_stalled_extension},
 };
 
 struct ExitWay {
@@ -134,6 +168,7 @@ TEST_P(ExitWhileBusy, EndsWithinTwoSecondsSendsNothingMoreAndTheNextStartIsNotRe
   Target target = Target::start(dir, {kBesideApp});
   dir.write("sl.ini", busy.ini);
   if (!busy.script.empty()) dir.write("zuroro_busy.ini", script_file(0, busy.script));
+  if (busy.prepare) busy.prepare();
   {
     App app = App::start(dir);
     busy.start(app, target);

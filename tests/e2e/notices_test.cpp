@@ -58,11 +58,14 @@ TEST(Notices, BroadcastComesBeforeTheWindowThenTheLogSaysSynced) {
   app.sync();
   EXPECT_TRUE(app.control("debug").text().starts_with(sync_head(1))) << app.control("debug").text();
 
-  // One request, with the notice User-Agent line and the client query.
+  // The notice, with its User-Agent line and the client query; then the welcome picture it names,
+  // without that line.
   const auto sent = requests_tagged(tag);
-  ASSERT_EQ(sent.size(), 1u) << sent.dump();
+  ASSERT_EQ(sent.size(), 2u) << sent.dump();
   EXPECT_EQ(sent[0]["path"], "/ok~" + tag + "/skp/shuangling_vip.ini?client=8970");
   EXPECT_EQ(sent[0]["headers"]["User-Agent"], "ZORizi(slatekeeper@users.invalid) v8970");
+  EXPECT_EQ(sent[1]["path"], "/ok~" + tag + "/img/welcome.png");
+  EXPECT_NE(sent[1]["headers"].value("User-Agent", ""), "ZORizi(slatekeeper@users.invalid) v8970");
   // The local copy holds the notice as GBK text.
   const std::string copy = read_bytes(local_copy());
   EXPECT_TRUE(copy.starts_with("[shuangling]\r\n")) << copy.substr(0, 40);
@@ -170,6 +173,40 @@ TEST(Notices, WithoutANoticeTheLabelStaysEmptyAndStill) {
   // No blink timer: the label is never drawn red. (Its text is empty, so give it one to show.)
   label.set_text("静止");
   EXPECT_FALSE(wait_until([&] { return shows_red(label); }, 2500ms, 50ms));
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+}  // namespace
+
+namespace {
+
+// The welcome window: the corner it takes, the served picture in it, and the page a double-click
+// opens (recorded by the launcher instead of a browser).
+TEST(Notices, WelcomeWindowShowsThePictureInTheCornerAndADoubleClickOpensItsPage) {
+  ProgramDir dir;
+  const std::string base = service_base("quiet~" + unique_tag());
+  dir.write("sl.ini", service_settings(base));
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", dir.file("commands.log").c_str());
+  App app = App::start(dir, 20000ms);
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", nullptr);
+  const HWND welcome = app.wait_window("霜岭软件 - 欢迎页");
+  RECT r{};
+  GetWindowRect(welcome, &r);
+  EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) - 260);
+  EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) - 322);
+  // The service's picture is a gradient over a constant blue of 160; the empty window is white.
+  const Control picture = app.control_in(welcome, "欢迎/图片框1");
+  const POINT centre = picture.screen_center();
+  HDC screen = GetDC(nullptr);
+  const COLORREF pixel = GetPixel(screen, centre.x, centre.y);
+  ReleaseDC(nullptr, screen);
+  EXPECT_NEAR(GetBValue(pixel), 160, 3) << std::hex << pixel;
+  EXPECT_LT(GetRValue(pixel), 200) << std::hex << pixel;
+  xdo::click(centre, 1, 2);
+  EXPECT_TRUE(wait_until([&] { return dir.exists("commands.log") && dir.read("commands.log") == "open " + base + "/pages/welcome\r\n"; },
+                         3000ms))
+      << (dir.exists("commands.log") ? dir.read("commands.log") : "no command");
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }

@@ -1,0 +1,198 @@
+#include "app/extensions_win.h"
+
+#include "app/controls.h"
+#include "app/main_window_win.h"
+#include "app/notice_fetch.h"
+#include "app/report_list_win.h"
+#include "net/extensions.h"
+#include "net/notices.h"
+#include "net/service.h"
+#include "net/web_client_win.h"
+#include "script/library.h"
+#include "support/ini.h"
+#include "support/text.h"
+#include "support/wide_win.h"
+#include "tools/dialog_win.h"
+
+namespace sk {
+
+struct ExtensionCentre::Offer {
+  std::string type, name, address, mode;  // the address unscrambled
+};
+
+namespace {
+
+struct AddressBox {
+  std::string prompt, address;
+};
+
+INT_PTR CALLBACK address_box_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      const auto* box = reinterpret_cast<const AddressBox*>(lp);
+      tools::set_text(dlg, net::extension_texts::kAddressTitle);
+      tools::set_item_text(dlg, IDC_EXT_ADDRESS_PROMPT, box->prompt);
+      tools::set_item_text(dlg, IDC_EXT_ADDRESS_EDIT, box->address);
+      HWND edit = GetDlgItem(dlg, IDC_EXT_ADDRESS_EDIT);
+      SetFocus(edit);
+      SendMessageW(edit, EM_SETSEL, 0, -1);  // ready to copy
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(dlg, LOWORD(wp));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+ExtensionCentre::~ExtensionCentre() {
+  stop_for_exit();
+  finish(2000);
+}
+
+void ExtensionCentre::fill_shared() {
+  const NoticeFetch fetch = notice_fetch(shell_.settings(), shell_.values());
+  ReportList list(shell_.control(IDC_EXT_SHARED_LIST));
+  list.clear();
+  const auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
+  for (size_t i = 0; i < offers.size(); ++i)
+    list.append({std::to_string(i + 1), offers[i].type, offers[i].name, offers[i].address, offers[i].mode});
+}
+
+void ExtensionCentre::fill_local() {
+  ReportList list(shell_.control(IDC_EXT_LOCAL_LIST));
+  list.clear();
+  const auto names = script::find_files(shell_.values().plugin_dir, net::kLocalExtensionPatterns);
+  for (size_t i = 0; i < names.size(); ++i) list.append({std::to_string(i + 1), names[i]});
+}
+
+bool ExtensionCentre::on_notify(const NMHDR& n) {
+  if (n.code != NM_DBLCLK) return false;
+  if (n.idFrom == IDC_EXT_SHARED_LIST) {
+    use_shared(ReportList(n.hwndFrom).selected());
+    return true;
+  }
+  if (n.idFrom == IDC_EXT_LOCAL_LIST) {
+    const ReportList list(n.hwndFrom);
+    const int row = list.selected();
+    const std::string name = row < 0 ? std::string() : list.cell(row, 1);
+    if (!name.empty()) start(shell_.values().plugin_dir / widen(name), true);
+    return true;
+  }
+  return false;
+}
+
+void ExtensionCentre::use_shared(int row) {
+  if (row < 0 || shell_.exiting()) return;
+  stop_worker();
+  const ReportList list(shell_.control(IDC_EXT_SHARED_LIST));
+  const std::string key = notice_fetch(shell_.settings(), shell_.values()).key;
+  const Offer offer{list.cell(row, 1), list.cell(row, 2), net::unscramble(list.cell(row, 3), key), list.cell(row, 4)};
+  switch (net::extension_action(offer.type)) {
+    case net::ExtensionAction::kShowAddress: {
+      shell_.set_topmost(false);
+      AddressBox box{net::address_prompt(offer.name), offer.address};
+      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EXT_ADDRESS), shell_.hwnd(), &address_box_proc,
+                      reinterpret_cast<LPARAM>(&box));
+      return;
+    }
+    case net::ExtensionAction::kOpenPage:
+      // Only a web page: an address from the network must never start a local program this way.
+      if (net::is_web_address(offer.address)) shell_.launcher().open(offer.address);
+      return;
+    case net::ExtensionAction::kRun:
+      run_offer(offer);
+      return;
+    case net::ExtensionAction::kNone:
+      return;
+  }
+}
+
+void ExtensionCentre::run_offer(const Offer& offer) {
+  if (!net::is_safe_file_name(offer.name)) {
+    tools::show_message(shell_.hwnd(), net::unsafe_name(offer.name));
+    return;
+  }
+  const std::filesystem::path dir = shell_.values().plugin_dir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    tools::show_message(shell_.hwnd(), net::directory_failed(narrow(dir.wstring())));
+    return;
+  }
+  const std::filesystem::path file = dir / widen(offer.name);
+  if (std::filesystem::exists(file, ec)) {
+    start(file, net::opens_file(offer.mode));
+    return;
+  }
+  if (!net::run_download_allowed(offer.address)) {
+    tools::show_message(shell_.hwnd(), net::insecure_address(offer.name, offer.address));
+    return;
+  }
+  // A program from the network runs the first time only when the user has seen where it comes from.
+  if (shell_.message(net::confirm_run(offer.name, offer.address), net::extension_texts::kConfirmTitle,
+                     MB_YESNO | MB_ICONQUESTION, true) != IDYES)
+    return;
+  if (shell_.exiting()) return;
+
+  HWND list = shell_.control(IDC_EXT_SHARED_LIST);
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto worker = std::make_unique<Worker>();
+  net::Request request;
+  request.url = offer.address;
+  request.extra_headers = net::exchange_agent_line(shell_.settings().text(settings::Key::ServiceContact), kVersionNumber);
+  EnableWindow(list, FALSE);
+  const bool started = worker->start([this, stop, offer, file, request] {
+    const net::Response response = net::WinInetClient().request(request);
+    if (*stop) return;
+    const bool ok = response.ok && net::is_success_status(response.raw_headers) &&
+                    ini::replace_file_atomically(file, response.body);
+    if (*stop) return;
+    // Handed over without waiting: the worker never holds the exit back behind a box.
+    shell_.ui().defer([this, stop, offer, ok] {
+      if (!*stop && !shell_.exiting()) download_done(offer, ok);
+    });
+  });
+  if (!started) {
+    EnableWindow(list, TRUE);
+    shell_.message(net::extension_texts::kThreadFailed, net::extension_texts::kThreadTitle, MB_ICONWARNING);
+    return;
+  }
+  stop_ = std::move(stop);
+  worker_ = std::move(worker);
+}
+
+void ExtensionCentre::download_done(const Offer& offer, bool ok) {
+  EnableWindow(shell_.control(IDC_EXT_SHARED_LIST), TRUE);
+  const std::filesystem::path file = shell_.values().plugin_dir / widen(offer.name);
+  if (!ok) {
+    tools::show_message(shell_.hwnd(), net::download_failed(narrow(file.wstring())));
+    return;
+  }
+  tools::show_message(shell_.hwnd(), net::download_succeeded());
+  if (!shell_.exiting()) start(file, net::opens_file(offer.mode));
+}
+
+void ExtensionCentre::start(const std::filesystem::path& file, bool open_file) {
+  const std::string dir = narrow(shell_.values().plugin_dir.wstring());
+  if (open_file) shell_.launcher().open_in(narrow(file.wstring()), dir);
+  else shell_.launcher().explore(dir);
+}
+
+void ExtensionCentre::stop_worker() {
+  if (stop_) *stop_ = true;
+  if (worker_) ending_.push_back(std::move(worker_));
+  std::erase_if(ending_, [](const auto& w) { return !w->running(); });
+}
+
+void ExtensionCentre::stop_for_exit() { stop_worker(); }
+
+bool ExtensionCentre::finish(DWORD timeout_ms) {
+  stop_worker();
+  return wait_each(ending_, timeout_ms, [](auto& w) -> Worker& { return *w; });
+}
+
+}  // namespace sk
