@@ -2,9 +2,7 @@
 
 #include <tlhelp32.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "app/controls.h"
 #include "app/main_window_win.h"

@@ -7,16 +7,14 @@
 namespace sk::transparent {
 namespace {
 
-bool same(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
-
 constexpr uint32_t kPushLike = 0x1000;
 
 }  // namespace
 
 Kind kind_of(std::string_view class_name, uint32_t style) {
-  if (same(class_name, "Static")) return Kind::Text;
-  if (class_name.size() >= 4 && same(class_name.substr(0, 4), "Afx:")) return Kind::AfxText;
-  if (!same(class_name, "Button")) return Kind::None;
+  if (equal_ignoring_ascii_case(class_name, "Static")) return Kind::Text;
+  if (class_name.size() >= 4 && equal_ignoring_ascii_case(class_name.substr(0, 4), "Afx:")) return Kind::AfxText;
+  if (!equal_ignoring_ascii_case(class_name, "Button")) return Kind::None;
   const uint32_t type = style & 0x1F;
   const bool push_like = (style & kPushLike) != 0;
   switch (type) {

@@ -10,18 +10,19 @@
 #include <span>
 #include <string_view>
 
+#include "app/presentation.h"
 #include "support/handle_win.h"
 
 namespace sk {
 
 class TrayIcon {
  public:
-  static constexpr UINT kCallbackMessage = 11685;
-  static constexpr UINT kIconId = 1;
+  static constexpr UINT kCallbackMessage = presentation::kCallbackMessage;
+  static constexpr UINT kIconId = presentation::kIconId;
   enum class Balloon { None = 0, Information = 1, Warning = 2, Error = 3 };
   // The handler's codes besides the mouse messages of the icon (512..518).
-  static constexpr int kTaskbarCreated = 1120;
-  static constexpr int kWindowDestroyed = 1130;
+  static constexpr int kTaskbarCreated = presentation::kTaskbarCreated;
+  static constexpr int kWindowDestroyed = presentation::kWindowDestroyed;
   using Handler = std::function<void(int code)>;
 
   TrayIcon();

@@ -1,5 +1,7 @@
 #include "app/welcome_win.h"
 
+#include "support/dib_win.h"
+
 #include <algorithm>
 #include <span>
 
@@ -18,19 +20,6 @@ constexpr int kFromBottom = 322;
 constexpr int kWidth = 250;
 constexpr int kHeight = 312;
 
-HBITMAP bitmap_of(const image::Image& picture) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;  // top-down, as decoded
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib && bits) std::copy(picture.bgra.begin(), picture.bgra.end(), static_cast<uint32_t*>(bits));
-  return dib;
-}
 
 }  // namespace
 
@@ -63,7 +52,7 @@ void WelcomeWindow::open(HWND owner, net::WebClient& web, const std::string& pic
   const auto bytes = std::span(reinterpret_cast<const uint8_t*>(response.body.data()), response.body.size());
   if (const auto decoded = response.ok ? image::decode(bytes) : std::nullopt)
     if (const image::Image fit = image::scaled(*decoded, client.right, client.bottom); !fit.empty()) {
-      bitmap_.reset(bitmap_of(fit));
+      bitmap_.reset(make_dib(fit));
       SendMessageW(box, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
     }
   ShowWindow(hwnd_, SW_SHOWNOACTIVATE);

@@ -9,6 +9,7 @@
 #include "app/main_window_win.h"
 #include "app/presentation.h"
 #include "app/shell_texts.h"
+#include "support/dib_win.h"
 #include "support/handle_win.h"
 #include "support/resource_win.h"
 #include "support/wide_win.h"
@@ -217,17 +218,8 @@ bool WindowPresentation::ensure_scaled() {
   if (r.right <= 0 || r.bottom <= 0) return false;
   const image::Image fit = image::scaled(*picture_, r.right, r.bottom);
   if (fit.empty()) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = fit.width;
-  info.bmiHeader.biHeight = -fit.height;  // top-down, as decoded
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  GdiHandle dib{CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
-  if (!dib || !bits) return false;
-  std::copy(fit.bgra.begin(), fit.bgra.end(), static_cast<uint32_t*>(bits));
+  GdiHandle dib{make_dib(fit)};
+  if (!dib) return false;
   if (!scaled_dc_) scaled_dc_ = CreateCompatibleDC(nullptr);
   if (!scaled_dc_) return false;
   SelectObject(scaled_dc_, dib.get());
