@@ -219,7 +219,9 @@ TEST_F(Unattended, ProcessGuardStopsPlaybackWhenTheWatchedProgramEnds) {
   const long long killed = qpc_us();
   ASSERT_TRUE(wait_until([&] { return !app->control("选择框_online").checked(); }, 7000ms));
   std::printf("[ stopped %lld ms after the kill ]\n", (qpc_us() - killed) / 1000);
-  EXPECT_EQ(app->control("debug").text(), kStopLine);
+  // The mark is cleared before the run's threads are stopped; the log line is the stop's last step.
+  EXPECT_TRUE(wait_until([&] { return app->control("debug").text() == kStopLine; }, 3000ms))
+      << app->control("debug").text();
   EXPECT_TRUE(wait_balloon("霜岭挂机监控模块发现SK_Target.EXE已关闭，即将自动停止挂机！"));
 }
 
