@@ -91,8 +91,10 @@ for ARCH in i686 x86_64; do
   [ -f "$DEPS/.libpng.done" ] || build_lib libpng "$(fetch_src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
     -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY=/usr/$ARCH-w64-mingw32/lib/libz.a \
     -DZLIB_INCLUDE_DIR=/usr/$ARCH-w64-mingw32/include
-  [ -f "$DEPS/.libjpeg.done" ] || build_lib libjpeg "$(fetch_src libjpeg-turbo)" -DENABLE_SHARED=OFF \
-    -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON
+  # No SIMD: its dispatch links every encoder and decoder kernel (180 KB of the exe) for pictures
+  # of a few hundred pixels a side.
+  [ -f "$DEPS/.libjpeg-plain.done" ] || build_lib libjpeg-plain "$(fetch_src libjpeg-turbo)" -DENABLE_SHARED=OFF \
+    -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
   [ -f "$DEPS/.pcre2.done" ] || build_lib pcre2 "$(fetch_src pcre2)" -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_STATIC_LIBS=ON -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_TESTS=OFF -DPCRE2_BUILD_PCRE2GREP=OFF
   [ -f "$DEPS/.gtest.done" ] || build_lib gtest /usr/src/googletest -DBUILD_GMOCK=ON -DBUILD_SHARED_LIBS=OFF

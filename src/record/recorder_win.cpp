@@ -110,14 +110,20 @@ void deliver(const Event& event) {
 // How long the callbacks take, entry to return: the last kTimings of them, for the benchmark. Two
 // counter reads and a store per event.
 constexpr size_t kTimings = 1 << 14;
-std::array<std::atomic<int64_t>, kTimings> g_timings{};
 std::atomic<size_t> g_timed{0};
+
+// On the heap: a zeroed global array would ride in the exe's data (128 KiB of zeros) under
+// -fdata-sections.
+std::atomic<int64_t>* timings() {
+  static std::atomic<int64_t>* const t = new std::atomic<int64_t>[kTimings]();
+  return t;
+}
 
 struct Timed {
   int64_t start = input::qpc_now_us();
   ~Timed() {
     const size_t i = g_timed.fetch_add(1, std::memory_order_relaxed);
-    g_timings[i % kTimings].store(input::qpc_now_us() - start, std::memory_order_relaxed);
+    timings()[i % kTimings].store(input::qpc_now_us() - start, std::memory_order_relaxed);
   }
 };
 
@@ -561,7 +567,7 @@ RecorderWindow& recorder_window() {
 std::vector<int64_t> hook_callback_times_us() {
   const size_t n = std::min(g_timed.load(), kTimings);
   std::vector<int64_t> out(n);
-  for (size_t i = 0; i < n; ++i) out[i] = g_timings[i].load(std::memory_order_relaxed);
+  for (size_t i = 0; i < n; ++i) out[i] = timings()[i].load(std::memory_order_relaxed);
   return out;
 }
 
