@@ -45,15 +45,21 @@ struct UpdaterCommand {
 // "-savetype:[update] -savename:[…] -savepath:[…] -md5:[…] -url:[…] -start:[1] -run:[]", one line.
 std::string compose_updater_command(const UpdaterCommand& command);
 
+// What the updater reads back: views into the command line it was given. Our updater must stay
+// small, so this side allocates nothing.
+struct UpdaterArgs {
+  std::string_view savetype, savename, savepath, md5, url, start, run;
+};
+
 // The reverse, for the parameters alone or for a whole process command line (a program name first,
 // quoted or not). Values run to the next "] -<name>:[" in the fixed order, so blanks, quotes and
 // brackets inside a path survive; nothing but blanks may follow the last "]".
-std::optional<UpdaterCommand> parse_updater_command(std::string_view text);
+std::optional<UpdaterArgs> parse_updater_command(std::string_view text);
 
-// Why the updater refuses a command, or nothing when it may go ahead: savetype "update", a plain
+// Why the updater refuses a command, or nullptr when it may go ahead: savetype "update", a plain
 // file name, a directory, an md5 of 32 hex digits or none, and a download over https (plain http
 // only from this machine, 127.0.0.1 or localhost, which the tests' service uses); `run` must be empty.
-std::optional<std::string> updater_command_fault(const UpdaterCommand& command);
+const char* updater_command_fault(const UpdaterArgs& args);  // nullptr: go ahead
 
 // True when a download's digest is the published one (hex digits in either case).
 bool md5_matches(std::string_view published_hex, const Md5Digest& digest);

@@ -95,19 +95,23 @@ TEST(UpdaterCommand, UpdaterRefusesUnsafeValues) {
     c.savepath = "C:\\SK";
     c.url = "https://svc.example/new.exe";
     change(c);
-    return updater_command_fault(c);
+    const UpdaterArgs args{c.savetype, c.savename, c.savepath, c.md5, c.url, c.start, c.run};
+    return updater_command_fault(args);
   };
-  EXPECT_FALSE(with([](UpdaterCommand&) {}).has_value());
-  EXPECT_FALSE(with([](UpdaterCommand& c) { c.url = "http://127.0.0.1:5000/f.exe"; }).has_value());
-  EXPECT_FALSE(with([](UpdaterCommand& c) { c.url = "http://LOCALHOST/f.exe"; }).has_value());
-  EXPECT_FALSE(with([](UpdaterCommand& c) { c.md5 = "D41D8CD98F00B204E9800998ECF8427E"; }).has_value());
+  EXPECT_EQ(with([](UpdaterCommand&) {}), nullptr);
+  EXPECT_EQ(with([](UpdaterCommand& c) { c.url = "http://127.0.0.1:5000/f.exe"; }), nullptr);
+  EXPECT_EQ(with([](UpdaterCommand& c) { c.url = "HTTP://LOCALHOST/f.exe"; }), nullptr);
+  EXPECT_EQ(with([](UpdaterCommand& c) { c.md5 = "D41D8CD98F00B204E9800998ECF8427E"; }), nullptr);
   struct Case {
     const char* what;
     void (*change)(UpdaterCommand&);
   } const faults[] = {
       {"plain http elsewhere", [](UpdaterCommand& c) { c.url = "http://svc.example/new.exe"; }},
       {"http to a look-alike host", [](UpdaterCommand& c) { c.url = "http://127.0.0.1.evil.example/f.exe"; }},
+      {"http with a user part", [](UpdaterCommand& c) { c.url = "http://127.0.0.1@evil.example/f.exe"; }},
       {"not a web address", [](UpdaterCommand& c) { c.url = "file:///C:/x.exe"; }},
+      {"blank in the address", [](UpdaterCommand& c) { c.url = "https://svc.example/a b.exe"; }},
+      {"no host", [](UpdaterCommand& c) { c.url = "https:///x.exe"; }},
       {"name with a separator", [](UpdaterCommand& c) { c.savename = "..\\x.exe"; }},
       {"name with a drive", [](UpdaterCommand& c) { c.savename = "C:x.exe"; }},
       {"dot dot", [](UpdaterCommand& c) { c.savename = ".."; }},
@@ -118,7 +122,7 @@ TEST(UpdaterCommand, UpdaterRefusesUnsafeValues) {
       {"another savetype", [](UpdaterCommand& c) { c.savetype = "install"; }},
       {"a further program", [](UpdaterCommand& c) { c.run = "calc.exe"; }},
   };
-  for (const auto& f : faults) EXPECT_TRUE(with(f.change).has_value()) << f.what;
+  for (const auto& f : faults) EXPECT_NE(with(f.change), nullptr) << f.what;
 }
 
 TEST(UpdaterCommand, Md5MatchesOnlyThePublishedDigest) {
