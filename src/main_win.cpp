@@ -8,6 +8,7 @@
 #include "app/notices_win.h"
 #include "app/program_values.h"
 #include "app/shell_texts.h"
+#include "app/update_win.h"
 #include "input/enhanced_win.h"
 #include "net/web_client_win.h"
 #include "support/dynapi_win.h"
@@ -69,7 +70,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // 5. Notices, before any window: the broadcast box now, "同步 1"/"同步 0" in creation step 9.
   sk::net::WinInetClient web;
   sk::fetch_notices_at_start(values, web);
-  // 6. The update check arrives with the update launcher.
+  // 6. The update check: the updater started, the upgrade declined or no answer end the program here.
+  if (!sk::check_for_update(values, web)) return 0;
 
   sk::dynapi::opt_out_of_timer_throttling();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
