@@ -696,9 +696,13 @@ std::optional<MsgBox> find_message_box(DWORD pid, std::string_view title) {
   for (HWND hwnd : top_level_windows(pid, L"#32770")) {
     MsgBox box;
     box.hwnd = hwnd;
-    box.title = window_text(hwnd);
-    if (!title.empty() && box.title != title) continue;
-    if (HWND text = GetDlgItem(hwnd, 0xFFFF)) box.text = window_text(text);
+    try {
+      box.title = window_text(hwnd);
+      if (!title.empty() && box.title != title) continue;
+      if (HWND text = GetDlgItem(hwnd, 0xFFFF)) box.text = window_text(text);
+    } catch (const std::exception&) {
+      continue;  // a box closing while we read it
+    }
     return box;
   }
   return std::nullopt;

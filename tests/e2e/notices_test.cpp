@@ -58,14 +58,15 @@ TEST(Notices, BroadcastComesBeforeTheWindowThenTheLogSaysSynced) {
   app.sync();
   EXPECT_TRUE(app.control("debug").text().starts_with(sync_head(1))) << app.control("debug").text();
 
-  // The notice, with its User-Agent line and the client query; then the welcome picture it names,
-  // without that line.
+  // The notice, with its User-Agent line and the client query; the update question; then the welcome
+  // picture the notice names, without that line.
   const auto sent = requests_tagged(tag);
-  ASSERT_EQ(sent.size(), 2u) << sent.dump();
+  ASSERT_EQ(sent.size(), 3u) << sent.dump();
   EXPECT_EQ(sent[0]["path"], "/ok~" + tag + "/skp/shuangling_vip.ini?client=8970");
   EXPECT_EQ(sent[0]["headers"]["User-Agent"], "ZORizi(slatekeeper@users.invalid) v8970");
-  EXPECT_EQ(sent[1]["path"], "/ok~" + tag + "/img/welcome.png");
-  EXPECT_NE(sent[1]["headers"].value("User-Agent", ""), "ZORizi(slatekeeper@users.invalid) v8970");
+  EXPECT_EQ(sent[1]["path"], "/ok~" + tag + "/skp/update?client=8970");
+  EXPECT_EQ(sent[2]["path"], "/ok~" + tag + "/img/welcome.png");
+  EXPECT_NE(sent[2]["headers"].value("User-Agent", ""), "ZORizi(slatekeeper@users.invalid) v8970");
   // The local copy holds the notice as GBK text.
   const std::string copy = read_bytes(local_copy());
   EXPECT_TRUE(copy.starts_with("[shuangling]\r\n")) << copy.substr(0, 40);

@@ -133,44 +133,54 @@ def update_text(call, **values):
     return "[update]\r\n" + "".join(f"{k}={v}\r\n" for k, v in values.items())
 
 
-# What each profile answers for the notice file and the update question.
+def new_version_name(call):
+    """The new program a tag uploaded (PUT /_files/newver-<tag>.exe), or the one given at start."""
+    own = "newver-" + call.tag + ".exe"
+    return own if call.tag and own in FILES else "new-version.exe"
+
+
+def newer_answer(call, md5=None):
+    name = new_version_name(call)
+    return Reply(update_text(call, latest="8971", notice="修复了一些问题", url=call.base + "/files/" + name,
+                             md5=md5 or hashlib.md5(FILES[name]).hexdigest()))
+
+
+def current_answer(call):
+    return Reply(update_text(call, latest="8970", url=call.base + "/files/new-version.exe"))
+
+
+def quiet_notice(call):
+    return Reply(notice_text(call, notify=False))
+
+
+# What each profile answers for the notice file and the update question. A profile without an update
+# answer has no newer version, so the hostile notices below still let the program start.
 PROFILES = {
-    "ok": {  # a full notice with a broadcast; no newer version
-        "notice": lambda c: Reply(notice_text(c)),
-        "update": lambda c: Reply(update_text(c, latest="8970", url=c.base + "/files/new-version.exe")),
-    },
-    "quiet": {  # the same without a broadcast, for tests that do not want its box
-        "notice": lambda c: Reply(notice_text(c, notify=False)),
-        "update": lambda c: Reply(update_text(c, latest="8970", url=c.base + "/files/new-version.exe")),
-    },
+    "ok": {"notice": lambda c: Reply(notice_text(c))},  # a full notice with a broadcast
+    "quiet": {"notice": quiet_notice},  # the same without a broadcast, for tests that do not want its box
     "insist": {  # the notice insists on its welcome window, whatever the user switched off
         "notice": lambda c: Reply(notice_text(c, notify=False, show="1")),
     },
     "upper": {  # the section header in capitals still counts
         "notice": lambda c: Reply(notice_text(c, notify=False, header="[SHUANGLING]")),
     },
-    "newer": {
-        "notice": lambda c: Reply(notice_text(c, notify=False)),
-        "update": lambda c: Reply(update_text(
-            c, latest="8971", notice="修复了一些问题", url=c.base + "/files/new-version.exe",
-            md5=hashlib.md5(FILES["new-version.exe"]).hexdigest())),
-    },
-    "refuse": {
-        "notice": lambda c: Reply(notice_text(c, notify=False)),
-        "update": lambda c: Reply(update_text(c, error="此版本已停止服务")),
-    },
-    # Hostile answers.
-    "noheader": {"notice": lambda c: Reply("notify=没有节头\r\n"), "update": lambda c: Reply("latest=8971\r\n")},
-    "error": {"notice": lambda c: Reply("<html>service down</html>", status=500),
-              "update": lambda c: Reply("<html>down</html>", status=500)},
-    "huge": {"notice": lambda c: Huge(), "update": lambda c: Huge()},
-    "stall": {"notice": lambda c: Stall(), "update": lambda c: Stall()},
-    "stallbody": {"notice": lambda c: Stall(head=b"[shuangling]\r\nnotify="),
-                  "update": lambda c: Stall(head=b"[update]\r\n")},
+    # Update answers: a newer version (its md5 published, or a wrong one), a refusal, hostile ones.
+    "newer": {"notice": quiet_notice, "update": newer_answer},
+    "newerbadmd5": {"notice": quiet_notice, "update": lambda c: newer_answer(c, md5="0" * 32)},
+    "refuse": {"notice": quiet_notice, "update": lambda c: Reply(update_text(c, error="此版本已停止服务"))},
+    "updnoheader": {"notice": quiet_notice, "update": lambda c: Reply("latest=8971\r\n")},
+    "upderror": {"notice": quiet_notice, "update": lambda c: Reply("[update]\r\nlatest=8971\r\n", status=500)},
+    "updstall": {"notice": quiet_notice, "update": lambda c: Stall()},
+    "updmalformed": {"notice": quiet_notice, "update": lambda c: Reply(b"[update\r\nlatest==8971\r\n\x00")},
+    # Hostile notices.
+    "noheader": {"notice": lambda c: Reply("notify=没有节头\r\n")},
+    "error": {"notice": lambda c: Reply("<html>service down</html>", status=500)},
+    "huge": {"notice": lambda c: Huge()},
+    "stall": {"notice": lambda c: Stall()},
+    "stallbody": {"notice": lambda c: Stall(head=b"[shuangling]\r\nnotify=")},
     "malformed": {  # the header is there; the rest is not INI and not even valid UTF-8
         "notice": lambda c: Reply(b"\xef\xbb\xbf[shuangling\r\n[shuangling]\r\n=novalue\r\nnotify\r\n"
                                   b"welcome_msg=\xe4\xb8\r\n[zuroro\r\nrivo_ak=ZZ\x00tail\r\n[]\r\n==\r\n"),
-        "update": lambda c: Reply(b"[update\r\nlatest==8971\r\n\x00"),
     },
 }
 
@@ -179,8 +189,10 @@ FILES = {}  # name -> bytes; filled in main()
 
 def profile_answer(kind):
     def handler(call):
-        answer = PROFILES.get(call.profile, {}).get(kind)
-        return answer(call) if answer else Reply("no such profile", status=404)
+        if call.profile not in PROFILES:
+            return Reply("no such profile", status=404)
+        answer = PROFILES[call.profile].get(kind, current_answer if kind == "update" else None)
+        return answer(call) if answer else Reply("nothing here", status=404)
     return handler
 
 
@@ -197,6 +209,13 @@ def welcome_picture(call):
 def download(call):
     data = FILES.get(urllib.parse.unquote(call.match.group(1)))
     return Reply("not found", status=404) if data is None else Reply(data, content_type="application/octet-stream")
+
+
+@route(r"/files/([^/]+)", methods=("PUT",))
+def store_file(call):
+    """A test's own download, e.g. the new program of an update (newver-<tag>.exe)."""
+    FILES[urllib.parse.unquote(call.match.group(1))] = call.body
+    return Reply("stored", status=201)
 
 
 @route(r"/stall/([^/]+)")

@@ -219,10 +219,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       return 2;
     }
   }
-  if (!log_path) return 2;
-  g_log = CreateFileW(log_path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (g_log == INVALID_HANDLE_VALUE) return 3;
+  // Without --log (started by another program, as an update's new exe is) the window records nothing.
+  if (log_path) {
+    g_log = CreateFileW(log_path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (g_log == INVALID_HANDLE_VALUE) return 3;
+  }
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

@@ -1,0 +1,172 @@
+// The update check at start-up against the local test service: a newer version asked about, declined
+// or taken through our updater (which swaps the exe in place only when the published md5 fits), and
+// every answer that cannot be used ending the start with its warning.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <filesystem>
+
+#include "../common/files.h"
+#include "../common/service.h"
+#include "driver.h"
+#include "net/web_client_win.h"
+
+using namespace e2e;
+using sk::test::service_base;
+
+namespace {
+
+const std::string kWarningTitle = "霜岭软件提示 v8970";
+const std::string kQuestion = "检测到新版本，是否开始升级？\r\n\r\n最新版本：8971\r\n当前版本：8970\r\n修复了一些问题";
+
+std::string unique_tag() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetTickCount64());
+}
+
+void use_base(const ProgramDir& dir, const std::string& base) {
+  dir.write("sl.ini", "[service]\r\nbase=" + service_base(base) + "\r\nnotice_key=" +
+                          std::string(sk::test::kServiceNoticeKey) + "\r\n");
+}
+
+std::filesystem::path temp_dir() {
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  return temp;
+}
+
+// Processes running from exactly this file.
+std::vector<DWORD> processes_of(const std::filesystem::path& exe) {
+  std::vector<DWORD> found;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W e{sizeof e};
+  for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e)) {
+    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, e.th32ProcessID);
+    if (!p) continue;
+    wchar_t image[MAX_PATH * 2];
+    DWORD size = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(p, 0, image, &size) && lstrcmpiW(image, exe.c_str()) == 0)
+      found.push_back(e.th32ProcessID);
+    CloseHandle(p);
+  }
+  CloseHandle(snap);
+  return found;
+}
+
+void kill_all(const std::filesystem::path& exe) {
+  for (DWORD pid : processes_of(exe)) {
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (p && TerminateProcess(p, 1)) WaitForSingleObject(p, 5000);
+    if (p) CloseHandle(p);
+  }
+}
+
+// The update question, answered; SlateKeeper then ends with code 0 and never shows its window.
+void answer_question(App& app, int button) {
+  MsgBox ask = app.wait_message_box("系统提示", 20000ms);
+  EXPECT_EQ(ask.text, kQuestion);
+  ask.press(button);
+}
+
+// Puts the new program a `newer~tag` answer publishes on the service: our input target, so its
+// window shows that the updater started what it downloaded.
+std::string publish_new_version(const std::string& tag) {
+  const std::string bytes = read_bytes(SK_TARGET_EXE);
+  sk::net::Request r;
+  r.url = service_base("newer~" + tag + "/files/newver-" + tag + ".exe");
+  r.method = sk::net::kPut;
+  r.body = bytes;
+  if (!sk::net::WinInetClient().request(r).ok) throw std::runtime_error("the test service took no file");
+  return bytes;
+}
+
+TEST(Update, AnswersThatCannotBeUsedEndTheStartWithTheirWarning) {
+  struct Case {
+    const char* profile;
+    std::string text;
+  } const cases[] = {
+      {"refuse", "获取更新信息失败，请稍后重试！\r\n此版本已停止服务"},
+      {"updnoheader", "连接服务器出错，请稍后重试！\r\n"},
+      {"upderror", "连接服务器出错，请稍后重试！\r\n"},
+      {"updmalformed", "连接服务器出错，请稍后重试！\r\n"},
+      {"updstall", "连接服务器出错，请稍后重试！\r\n"},  // once the client's time-outs ran out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    ProgramDir dir;
+    use_base(dir, std::string(c.profile) + "~" + unique_tag());
+    App app = App::launch(dir);
+    MsgBox box = app.wait_message_box(kWarningTitle, std::chrono::milliseconds(4 * sk::net::kTimeoutMs));
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_TRUE(top_level_windows(app.pid(), kMainWindowClass).empty());
+    box.press();
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
+}
+
+TEST(Update, DecliningTheNewerVersionEndsTheProgramAfterTheCancellation) {
+  ProgramDir dir;
+    use_base(dir, "newer~" + unique_tag());
+  App app = App::launch(dir);
+  answer_question(app, IDNO);
+  MsgBox cancelled = app.wait_message_box("升级被取消");
+  EXPECT_EQ(cancelled.text, "您取消了升级，因此软件将停止运行并自动退出");
+  cancelled.press();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  EXPECT_TRUE(processes_of(temp_dir() / L"Dozurorida_Zevuzi_v4.exe").empty()) << "no updater after a No";
+}
+
+// A stale updater left in the temporary directory is replaced by the carried one, which waits for
+// the program to end, swaps the served file in and starts it.
+TEST(Update, YesRunsOurUpdaterWhichReplacesTheExeAndStartsTheNewOne) {
+  const std::string tag = unique_tag();
+  const std::string fresh = publish_new_version(tag);
+  const auto updater = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
+  sk::test::spit(updater, "stale updater of an earlier version");
+  ProgramDir dir;
+    use_base(dir, "newer~" + tag);
+  const auto exe = dir.install_exe();
+  App app = App::launch(dir);
+  answer_question(app, IDYES);
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  EXPECT_NE(read_bytes(updater), "stale updater of an earlier version");
+
+  ASSERT_TRUE(wait_until([&] { return !processes_of(exe).empty() && read_bytes(exe) == fresh; }, 30000ms))
+      << "the served program does not run from " << exe.string();
+  EXPECT_TRUE(wait_until([&] { return FindWindowW(nullptr, L"SK Target") != nullptr; }, 10000ms));
+  kill_all(exe);
+  // Nothing of the swap is left behind: no backup, no partial download.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path().filename() == L"SlateKeeper.exe" || entry.path().filename() == L"sl.ini")
+        << entry.path().string();
+}
+
+TEST(Update, AWrongMd5LeavesTheInstalledExeAsItWas) {
+  const std::string tag = unique_tag();
+  publish_new_version(tag);
+  ProgramDir dir;
+    use_base(dir, "newerbadmd5~" + tag);
+  const auto exe = dir.install_exe();
+  const std::string before = read_bytes(exe);
+  App app = App::launch(dir);
+  answer_question(app, IDYES);
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+
+  const auto updater = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
+  std::optional<MsgBox> box;
+  ASSERT_TRUE(wait_until([&] {
+    for (DWORD pid : processes_of(updater))
+      if ((box = find_message_box(pid, "霜岭软件升级"))) return true;
+    return false;
+  }, 30000ms));
+  EXPECT_EQ(box->text, "新版本的校验值不符，原程序未改变。");
+  box->press();
+  EXPECT_TRUE(wait_until([&] { return processes_of(updater).empty(); }, 5000ms));
+  EXPECT_EQ(read_bytes(exe), before);
+  EXPECT_TRUE(processes_of(exe).empty());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path().filename() == L"SlateKeeper.exe" || entry.path().filename() == L"sl.ini")
+        << entry.path().string();
+}
+
+}  // namespace
