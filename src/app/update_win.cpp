@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/launcher_win.h"
 #include "app/settings.h"
 #include "net/update.h"
 #include "support/handle_win.h"
@@ -86,8 +87,7 @@ void launch_updater(const ProgramValues& values, const net::UpdateInfo& info) {
   }
   if (ask(net::kNoWriteQuestion, net::kNoWriteTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
     // Only a web address: the service's answer must never start a local program here.
-    if (net::is_web_address(info.url))
-      ShellExecuteW(nullptr, L"open", widen(info.url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (net::is_web_address(info.url)) make_launcher()->open(info.url);
   } else {
     ask(net::kNoUpdateText, net::kNoWriteTitle, MB_OK | MB_ICONINFORMATION);
   }

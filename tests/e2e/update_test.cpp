@@ -169,4 +169,34 @@ TEST(Update, AWrongMd5LeavesTheInstalledExeAsItWas) {
         << entry.path().string();
 }
 
+// The updater cannot be written (a directory holds its name): the user may fetch the new version in
+// the browser, or is told the program cannot run un-upgraded; either way the program ends with 0.
+TEST(Update, AnUpdaterThatCannotBeWrittenOffersTheBrowser) {
+  const auto updater = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
+  std::filesystem::remove(updater);
+  std::filesystem::create_directory(updater);
+  for (int button : {IDYES, IDNO}) {
+    SCOPED_TRACE(button == IDYES ? "Yes" : "No");
+    const std::string tag = unique_tag();
+    ProgramDir dir;
+    use_base(dir, "newer~" + tag);
+    SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", dir.file("commands.log").c_str());
+    App app = App::launch(dir);
+    SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", nullptr);
+    answer_question(app, IDYES);
+    MsgBox ask = app.wait_message_box("霜岭软件提示");
+    EXPECT_EQ(ask.text, "由于软件写入权限受到限制，无法为您自动升级！是否通过网页进行下载？");
+    ask.press(button);
+    if (button == IDNO) {
+      MsgBox sorry = app.wait_message_box("霜岭软件提示");
+      EXPECT_EQ(sorry.text, "对不起，软件不升级将无法使用！请重新启动计算机再尝试升级");
+      sorry.press();
+    }
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+    EXPECT_EQ(dir.exists("commands.log") ? dir.read("commands.log") : "",
+              button == IDYES ? "open " + service_base("newer~" + tag) + "/files/new-version.exe\r\n" : "");
+  }
+  std::filesystem::remove(updater);
+}
+
 }  // namespace
