@@ -50,6 +50,8 @@
 #define IDC_BTN_MINIMIZE        1021 // 图形按钮3
 #define IDC_BTN_EXIT            1022 // 图形按钮4
 #define IDC_BTN_SKIN            1023 // 图形按钮6
+#define IDC_BTN_DO_MOVIE        1024 // button_do_movie
+#define IDC_BTN_DO_MUSIC        1025 // button_do_music
 
 // Page 0 "挂机"
 #define IDC_BUTTON_GUAJI        1100 // button_guaji

@@ -241,6 +241,9 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
         case IDC_BTN_EXIT: exit_program(); return TRUE;
         case IDC_BTN_SKIN: presentation_.next_skin(); return TRUE;
+        case IDC_BTN_DO_MOVIE: open_movie_page(); return TRUE;
+        case IDC_BTN_DO_MUSIC: music_.open(hwnd_, values_.notices.muisc, *launcher_); return TRUE;
+        case IDC_WARNING: launcher_->open(settings_.text(settings::Key::WebSite) + std::string(texts::kFixQuery)); return TRUE;
         case IDC_WELCOME_MSG: notice_.on_click(); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
@@ -349,6 +352,12 @@ void MainWindow::set_topmost(bool on) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// The movie page is a third party's: the user agrees first. Only web addresses are opened.
+void MainWindow::open_movie_page() {
+  if (message(texts::kMovieQuestion, texts::kMovieTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (net::is_web_address(values_.notices.tj)) launcher_->open(values_.notices.tj);
+}
+
 int MainWindow::message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost) {
   if (drop_topmost) set_topmost(false);
   return MessageBoxW(hwnd_, widen(text).c_str(), widen(title).c_str(), flags | MB_TASKMODAL);
@@ -403,6 +412,7 @@ void MainWindow::exit_program() {
   hotkeys_.release_all();
   notice_.stop();
   welcome_.close();
+  music_.close();
   clicker_.stop_for_exit();
   presser_.stop_for_exit();
   guards_.stop_for_exit();

@@ -27,6 +27,7 @@
 #include "app/side_bar_win.h"
 #include "app/status_log_win.h"
 #include "app/tray_win.h"
+#include "app/music_win.h"
 #include "app/welcome_win.h"
 #include "app/window_presentation_win.h"
 #include "editor/editor_win.h"
@@ -92,6 +93,7 @@ class MainWindow {
   void set_topmost(bool on);
   // A message box owned by the main window; always-on-top is switched off first where asked.
   int message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost = false);
+  void open_movie_page();
 
   // A setting written at once. A failure is reported (a message box naming the file, or for writes
   // made at every keystroke a log line) and gives false; no success message may follow it.
@@ -141,6 +143,7 @@ class MainWindow {
   NoticeIndicator notice_;
   ExtensionCentre extensions_{*this};
   WelcomeWindow welcome_;
+  MusicWindow music_;
   int current_page_ = 0;
   bool activated_ = false;  // the first activation has been handled
   bool initializing_ = true;

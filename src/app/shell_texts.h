@@ -14,6 +14,10 @@ inline constexpr std::string_view kModuleFailed =
     "[霜岭]载入_模块A：失败（\r\n当键鼠类型设置为2驱动模式将不可用，可到官方网站下载补丁修复）\r\n\r\n";
 inline constexpr std::string_view kStopAllLine = "[任务]停止_挂机：全部停止\r\n";
 inline constexpr std::string_view kColumnNote = "注释";
+inline constexpr std::string_view kFixQuery = "?get=fix";  // 警告标签's page on the product site
+inline constexpr std::string_view kMovieTitle = "温馨提示";
+inline constexpr std::string_view kMovieQuestion =
+    "是否打开视频资源网站？\r\n\r\n选择[是]按钮后，将会为您推荐来自第三方的资源网站（该网站由网络收集整理，与本软件无任何关系）";
 inline constexpr std::string_view kSavedNextStart = "已保存，您下次使用本软件时生效！";
 inline constexpr std::string_view kRemindTitle = "霜岭软件提醒";
 inline constexpr std::string_view kTypeHelpTitle = "霜岭挂机使用帮助";

@@ -212,4 +212,42 @@ TEST(Notices, WelcomeWindowShowsThePictureInTheCornerAndADoubleClickOpensItsPage
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
 
+// The movie page opens only after the user agrees; the music page shows in the browser control of
+// its own window (the default browser takes it only where that control cannot be had).
+TEST(Notices, MovieAsksFirstAndMusicShowsTheNoticePage) {
+  ProgramDir dir;
+  const std::string base = service_base("quiet~" + unique_tag());
+  dir.write("sl.ini", service_settings(base) + "[shuangling]\r\ntt=1\r\n");
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", dir.file("commands.log").c_str());
+  App app = App::start(dir, 20000ms);
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", nullptr);
+  const auto commands = [&] { return dir.exists("commands.log") ? dir.read("commands.log") : ""; };
+  for (int answer : {IDNO, IDYES}) {
+    app.control("button_do_movie").post_click();
+    MsgBox ask = app.wait_message_box("温馨提示");
+    EXPECT_EQ(ask.text, "是否打开视频资源网站？\r\n\r\n选择[是]按钮后，将会为您推荐来自第三方的资源网站（该网站由网络收集整理，与本软件无任何关系）");
+    ask.press(answer);
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(ask.hwnd); }, 3000ms));
+  }
+  EXPECT_TRUE(wait_until([&] { return commands() == "open " + base + "/pages/movie\r\n"; }, 3000ms)) << commands();
+
+  app.control("button_do_music").post_click();
+  const HWND music = app.wait_window("Reduvuvuvu_rodov");
+  HWND browser = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (browser = FindWindowExW(music, nullptr, L"AtlAxWin", nullptr)) != nullptr; }, 5000ms));
+  EXPECT_EQ(window_text(browser), base + "/pages/music");
+  const auto fits = [&] {
+    RECT w{}, c{};
+    GetWindowRect(music, &w);
+    GetWindowRect(browser, &c);
+    return c.right - c.left == w.right - w.left - 8 && c.bottom - c.top == w.bottom - w.top - 30;
+  };
+  EXPECT_TRUE(wait_until(fits, 2000ms));
+  SetWindowPos(music, nullptr, 0, 0, 500, 360, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(wait_until(fits, 2000ms)) << "the control follows the window's size";
+  EXPECT_EQ(commands(), "open " + base + "/pages/movie\r\n") << "no browser for the music page";
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
 }  // namespace

@@ -75,13 +75,20 @@ TEST(Shell, EnhancedComponentThatCannotBeWrittenShowsTheWarning) {
   } cleanup{component};
 
   ProgramDir dir;
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", dir.file("commands.log").c_str());
   App app = App::start(dir);
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", nullptr);
   const std::string log = app.control("debug").text();
   const std::string head = "\r\n" + kTitle + " " + "同步 0\r\n" + kModuleAFailed;
   EXPECT_EQ(log.substr(0, head.size()), head) << "whole log:\n" << log;
   const Control warning = app.control("警告标签");
   EXPECT_TRUE(warning.shown());
   EXPECT_EQ(warning.text(), "运行出错!您需要到霜岭挂机官网下载修复补丁!");
+  // A click leads to the fix page of the product's site (the setting's default here).
+  app.activate();
+  xdo::click(warning.screen_center());
+  EXPECT_TRUE(wait_until([&] { return dir.exists("commands.log"); }, 3000ms));
+  EXPECT_EQ(dir.exists("commands.log") ? dir.read("commands.log") : "", "open https://slatekeeper.example.org/?get=fix\r\n");
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
