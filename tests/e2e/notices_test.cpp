@@ -163,6 +163,21 @@ TEST(Notices, WelcomeSwitchHoldsUnlessTheNoticeInsists) {
     app.close();
     EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
   }
+
+  // A click stores the switch for the next start and says so.
+  ProgramDir dir;
+  App app = App::start(dir);
+  app.control("button_do_set").click();
+  const Control box = app.control("选择框4");
+  for (const char* stored : {"1", "0"}) {
+    box.post_click();
+    MsgBox saved = app.wait_message_box("霜岭软件提醒");
+    EXPECT_EQ(saved.text, "已保存，您下次使用本软件时生效！");
+    saved.press();
+    EXPECT_EQ(dir.read("sl.ini"), std::string("[shuangling]\r\ntt=") + stored + "\r\n");
+  }
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
 
 TEST(Notices, WithoutANoticeTheLabelStaysEmptyAndStill) {
