@@ -9,6 +9,7 @@
 #include "../common/files.h"
 #include "../common/service.h"
 #include "driver.h"
+#include "net/web_client_win.h"
 #include "support/wide_win.h"
 
 using namespace e2e;
@@ -100,6 +101,47 @@ TEST(Extensions, SharedListFromTheNoticeThenARunExtensionConfirmedDownloadedAndS
   EXPECT_EQ(local.list_cell(3, 1), "b.py");
   EXPECT_EQ(local.list_cell(3, 0), "4");
   EXPECT_NE(dir.read("sl.ini").find("view=local"), std::string::npos);
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+// No recorder this time: the run extension is a real program of ours (the input target, which opens
+// its window when started bare), downloaded and started by the shell in the extension directory.
+TEST(Extensions, ARunExtensionReallyStartsFromTheExtensionDirectory) {
+  const std::string tag = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetTickCount64());
+  sk::net::Request put;
+  put.url = service_base("quiet~" + tag + "/files/marker-" + tag + ".exe");
+  put.method = sk::net::kPut;
+  put.body = read_bytes(SK_TARGET_EXE);
+  ASSERT_TRUE(sk::net::WinInetClient().request(put).ok);
+  ASSERT_EQ(FindWindowW(nullptr, L"SK Target"), nullptr) << "a target window is open already";
+
+  ProgramDir dir;
+  dir.write("sl.ini", "[service]\r\nbase=" + service_base("quiet~" + tag) + "\r\nnotice_key=" +
+                          std::string(sk::test::kServiceNoticeKey) + "\r\n");
+  App app = App::start(dir, 20000ms);
+  app.control("button_do_store").click();
+  const Control list = app.control("超级列表框_共享插件");
+  ASSERT_TRUE(wait_until([&] { return list.list_count() == 4; }, 3000ms));
+  double_click_first_row(list);
+  app.wait_message_box(kConfirmTitle).press(IDYES);
+  const MsgBox done = app.wait_message_box(kHintTitle, 15000ms);
+  EXPECT_EQ(done.text, "下载成功！");
+  done.press(IDOK);
+  HWND started = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (started = FindWindowW(nullptr, L"SK Target")) != nullptr; }, 10000ms));
+  EXPECT_EQ(read_bytes(dir.path() / L"plugin" / L"sk_marker.exe"), put.body);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(started, &pid);
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+  ASSERT_NE(p, nullptr);
+  wchar_t image[MAX_PATH * 2];
+  DWORD size = MAX_PATH * 2;
+  EXPECT_TRUE(QueryFullProcessImageNameW(p, 0, image, &size));
+  const std::filesystem::path expected = dir.path() / L"plugin" / L"sk_marker.exe";
+  EXPECT_EQ(lstrcmpiW(image, expected.c_str()), 0) << sk::narrow(image);
+  TerminateProcess(p, 0);
+  CloseHandle(p);
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }

@@ -101,6 +101,12 @@ def route(pattern, methods=("GET",)):
     return register
 
 
+def marker_name(call):
+    """The program a tag uploaded (PUT /files/marker-<tag>.exe) behind the run extension, else a placeholder."""
+    own = "marker-" + call.tag + ".exe"
+    return own if call.tag and own in FILES else "sk_marker.exe"
+
+
 def notice_text(call, notify=True, header="[shuangling]", show=""):
     files = call.base + "/files/"
     lines = [
@@ -121,7 +127,7 @@ def notice_text(call, notify=True, header="[shuangling]", show=""):
         "rivo_dir=" + scramble("scripts"),
         "rivo_ak=" + scramble("test-token"),
         "[plugin]",
-        "run_marker=sk_marker.exe<" + scramble(files + "sk_marker.exe") + ">@start_1",
+        "run_marker=sk_marker.exe<" + scramble(files + marker_name(call)) + ">@start_1",
         "run_tool=tool.bat<" + scramble(files + "tool.bat") + ">",
         "down_manual=说明书<" + scramble(call.base + "/pages/manual") + ">",
         "browser_home=主页<" + scramble(call.base + "/pages/home") + ">@start_0",

@@ -68,7 +68,7 @@ TEST(WebClient, BodyCapIsSixteenMebibytes) {
   const Response at_cap = get(service_base("ok/big/" + std::to_string(kMaxBodyBytes)));
   ASSERT_TRUE(at_cap.ok);
   EXPECT_EQ(at_cap.body.size(), kMaxBodyBytes);
-  const std::string over_cap[] = {"ok/big/" + std::to_string(kMaxBodyBytes + 1), "huge/skp/update"};
+  const std::string over_cap[] = {"ok/big/" + std::to_string(kMaxBodyBytes + 1), "huge/skp/shuangling_vip.ini"};
   for (const std::string& route : over_cap) {
     const Response over = get(service_base(route));
     EXPECT_FALSE(over.ok) << route;
@@ -78,7 +78,7 @@ TEST(WebClient, BodyCapIsSixteenMebibytes) {
 
 // Each waits out one time-out of the client: the service answers nothing, or half an answer.
 TEST(WebClient, StalledServiceFailsWithinTheTimeOuts) {
-  for (const char* route : {"stall/skp/update", "stallbody/skp/shuangling_vip.ini"}) {
+  for (const char* route : {"updstall/skp/update", "stallbody/skp/shuangling_vip.ini"}) {
     const Response r = get(service_base(route));
     EXPECT_FALSE(r.ok) << route;
     EXPECT_TRUE(r.body.empty()) << route;
