@@ -98,6 +98,8 @@ struct Cloud {
     activate(dialog);
     xdo::type(sk::narrow(file.wstring()));
     xdo::key("Return");
+    // Boxes are looked for only once it has gone: reading its shell views across processes fails.
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(dialog); }, 10000ms)) << "the file dialog stayed";
   }
   bool written_outside() const {
     for (const auto& e : std::filesystem::directory_iterator(dir.path().parent_path()))
