@@ -279,6 +279,29 @@
 #define IDC_REC_ORIGIN_CANCEL   3684 // 录制原点/取消
 #define HOTKEY_RECORDER         3699
 
+// The shared-script window (src/app/cloud_scripts_win): IDs 4000-4099, names "云脚本/control", the
+// items of its popup menu "云脚本菜单/item". Its button on the programming page is 按钮14.
+#define IDC_CLOUD_OPEN          4000 // 按钮14
+#define IDD_CLOUD               4001
+#define IDC_CLOUD_TAB           4002 // 云脚本/选择夹1
+#define IDC_CLOUD_LIST_1        4003 // 云脚本/超级列表框1
+#define IDC_CLOUD_LIST_2        4004 // 云脚本/超级列表框2
+#define IDC_CLOUD_REFRESH_1     4005 // 云脚本/按钮_更新霜岭云
+#define IDC_CLOUD_REFRESH_2     4006 // 云脚本/按钮_更新vad
+#define IDC_CLOUD_UPLOAD_1      4007 // 云脚本/按钮_上传霜岭云
+#define IDC_CLOUD_UPLOAD_2      4008 // 云脚本/按钮_上传vad
+#define IDC_CLOUD_LABEL_1       4009 // 云脚本/标签_霜岭云
+#define IDC_CLOUD_LABEL_2       4010 // 云脚本/标签_vad
+#define IDC_CLOUD_LOADING_1     4011 // 云脚本/图片框_loading_霜岭云
+#define IDC_CLOUD_LOADING_2     4012 // 云脚本/图片框_loading_gitee
+#define IDC_CLOUD_HINT_1        4013 // 云脚本/标签1
+#define IDC_CLOUD_HINT_2        4014 // 云脚本/标签2
+#define IDC_CLOUD_LINK          4015 // 云脚本/超级链接框1
+#define IDM_CLOUD_REFRESH       4020 // 云脚本菜单/刷新脚本列表
+#define IDM_CLOUD_DOWNLOAD      4021 // 云脚本菜单/下载此脚本
+#define IDM_CLOUD_DELETE        4022 // 云脚本菜单/删除此脚本
+#define IDT_CLOUD_FRAME         4030 // the frames of the loading pictures
+
 // Hotkey identifiers of the shell's three runners
 #define HOTKEY_HANGUP           1
 #define HOTKEY_CLICK            2

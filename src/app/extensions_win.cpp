@@ -1,5 +1,6 @@
 #include "app/extensions_win.h"
 
+#include "app/address_box_win.h"
 #include "app/controls.h"
 #include "app/main_window_win.h"
 #include "app/notice_fetch.h"
@@ -19,34 +20,6 @@ namespace sk {
 struct ExtensionCentre::Offer {
   std::string type, name, address, mode;  // the address unscrambled
 };
-
-namespace {
-
-struct AddressBox {
-  std::string prompt, address;
-};
-
-INT_PTR CALLBACK address_box_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG: {
-      const auto* box = reinterpret_cast<const AddressBox*>(lp);
-      tools::set_text(dlg, net::extension_texts::kAddressTitle);
-      tools::set_item_text(dlg, IDC_EXT_ADDRESS_PROMPT, box->prompt);
-      tools::set_item_text(dlg, IDC_EXT_ADDRESS_EDIT, box->address);
-      HWND edit = GetDlgItem(dlg, IDC_EXT_ADDRESS_EDIT);
-      SetFocus(edit);
-      SendMessageW(edit, EM_SETSEL, 0, -1);  // ready to copy
-      return FALSE;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(dlg, LOWORD(wp));
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-
-}  // namespace
 
 ExtensionCentre::~ExtensionCentre() {
   stop_for_exit();
@@ -94,9 +67,8 @@ void ExtensionCentre::use_shared(int row) {
   switch (net::extension_action(offer.type)) {
     case net::ExtensionAction::kShowAddress: {
       shell_.set_topmost(false);
-      AddressBox box{net::address_prompt(offer.name), offer.address};
-      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EXT_ADDRESS), shell_.hwnd(), &address_box_proc,
-                      reinterpret_cast<LPARAM>(&box));
+      show_address_box(shell_.hwnd(), net::extension_texts::kAddressTitle, net::address_prompt(offer.name),
+                       offer.address);
       return;
     }
     case net::ExtensionAction::kOpenPage:

@@ -2,9 +2,8 @@
 
 #include <tlhelp32.h>
 
-#include <cmath>
-
 #include "app/controls.h"
+#include "app/loading_ring_win.h"
 #include "app/main_window_win.h"
 #include "script/local_time_win.h"
 #include "support/message_pump_win.h"
@@ -12,12 +11,6 @@
 #include "tools/dialog_win.h"
 
 namespace sk {
-namespace {
-
-constexpr UINT kFrameMs = 100;
-constexpr int kFrames = 8;
-
-}  // namespace
 
 std::vector<std::string> running_executables() {
   std::vector<std::string> names;
@@ -89,7 +82,7 @@ void RunGuards::switch_clock(int box, UINT_PTR timer, int picture, schedule::Tim
   }
   ShowWindow(shell_.control(picture), on ? SW_SHOW : SW_HIDE);
   // The pictures turn while either is shown.
-  if (checked(IDC_TIMED_STOP) || checked(IDC_TIMED_SHUTDOWN)) SetTimer(shell_.hwnd(), IDT_LOAD_FRAME, kFrameMs, nullptr);
+  if (checked(IDC_TIMED_STOP) || checked(IDC_TIMED_SHUTDOWN)) SetTimer(shell_.hwnd(), IDT_LOAD_FRAME, kLoadingFrameMs, nullptr);
   else KillTimer(shell_.hwnd(), IDT_LOAD_FRAME);
 }
 
@@ -115,7 +108,7 @@ bool RunGuards::on_timer(UINT_PTR id) {
         shut_down();
       return true;
     case IDT_LOAD_FRAME:
-      frame_ = (frame_ + 1) % kFrames;
+      frame_ = (frame_ + 1) % static_cast<unsigned>(kLoadingFrames);
       for (int id : {IDC_LOAD1, IDC_LOAD2})
         if (IsWindowVisible(shell_.control(id))) InvalidateRect(shell_.control(id), nullptr, FALSE);
       return true;
@@ -160,29 +153,9 @@ void RunGuards::stop_for_exit() {
   stop_pending();
 }
 
-// A ring of eight dots with the brightest going round: our own small animation.
 bool RunGuards::draw(const DRAWITEMSTRUCT& d) const {
   if (d.CtlID != IDC_LOAD1 && d.CtlID != IDC_LOAD2) return false;
-  const RECT r = d.rcItem;
-  FillRect(d.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  const double cx = r.left + w / 2.0, cy = r.top + h / 2.0;
-  const double ring = std::min(w, h) * 0.34, dot = std::max(1.5, std::min(w, h) * 0.11);
-  const COLORREF base = d.CtlID == IDC_LOAD1 ? RGB(31, 78, 121) : RGB(178, 34, 34);
-  HGDIOBJ old_pen = SelectObject(d.hDC, GetStockObject(NULL_PEN));
-  for (int i = 0; i < kFrames; ++i) {
-    const int age = (static_cast<int>(frame_) - i + kFrames) % kFrames;  // 0: the newest
-    const double fade = age / static_cast<double>(kFrames);
-    auto mix = [fade](int c) { return static_cast<BYTE>(c + (235 - c) * fade); };
-    GdiHandle brush{CreateSolidBrush(RGB(mix(GetRValue(base)), mix(GetGValue(base)), mix(GetBValue(base))))};
-    HGDIOBJ old = SelectObject(d.hDC, brush.get());
-    const double a = i * 2 * 3.14159265358979 / kFrames;
-    const double x = cx + ring * std::sin(a), y = cy - ring * std::cos(a);
-    Ellipse(d.hDC, static_cast<int>(x - dot), static_cast<int>(y - dot), static_cast<int>(x + dot + 1),
-            static_cast<int>(y + dot + 1));
-    SelectObject(d.hDC, old);
-  }
-  SelectObject(d.hDC, old_pen);
+  draw_loading_ring(d, d.CtlID == IDC_LOAD1 ? RGB(31, 78, 121) : RGB(178, 34, 34), static_cast<int>(frame_));
   return true;
 }
 

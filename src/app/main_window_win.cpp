@@ -405,6 +405,7 @@ void MainWindow::exit_program() {
   exiting_ = true;
   editor_.close_dialogs();
   scheduler_.close_dialog();
+  cloud_.close();  // its first store's workers stop with it
   tools::close_mouse_move_dialogs();  // they hand their rows to the editor
   record::close_recorder();  // its hooks and poller end before the runners are waited for
   // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
@@ -431,6 +432,7 @@ void MainWindow::exit_program() {
   ended = clicker_.finish(left_until(end)) && ended;
   ended = library_.finish(left_until(end)) && ended;
   ended = extensions_.finish(left_until(end)) && ended;
+  ended = cloud_.finish(left_until(end)) && ended;
   if (!ended) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code()));
   // 5. The end of the message loop.
   if (!destroying_) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "app/action_list_win.h"
+#include "app/cloud_scripts_win.h"
 #include "app/desktops_win.h"
 #include "app/extensions_win.h"
 #include "app/guards_win.h"
@@ -77,6 +78,7 @@ class MainWindow {
   ScriptEditor& editor() { return editor_; }
   Desktops& desktops() { return desktops_; }
   ExtensionCentre& extensions() { return extensions_; }
+  CloudScripts& cloud() { return cloud_; }
   // What the window tools need of this window.
   tools::Shell tools_shell();
   void open_recorder();
@@ -142,6 +144,7 @@ class MainWindow {
   Desktops desktops_{*this};
   NoticeIndicator notice_;
   ExtensionCentre extensions_{*this};
+  CloudScripts cloud_{*this};
   WelcomeWindow welcome_;
   MusicWindow music_;
   int current_page_ = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "app/report_list_win.h"
 #include "app/hotkey_choices.h"
 #include "app/main_window_win.h"
 #include "app/shell_texts.h"
@@ -66,19 +67,6 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 namespace {
-
-void add_columns(HWND list, std::initializer_list<std::pair<const char*, int>> columns) {
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  int i = 0;
-  for (const auto& [title, width] : columns) {
-    std::wstring w = widen(title);
-    LVCOLUMNW c{};
-    c.mask = LVCF_TEXT | LVCF_WIDTH;
-    c.pszText = w.data();
-    c.cx = width;
-    SendMessageW(list, LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&c));
-  }
-}
 
 bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
@@ -244,6 +232,10 @@ class ProgramPage final : public Page {
     }
     if (id == IDC_DELETE_SCRIPT && code == BN_CLICKED) {
       shell_.library().delete_current();
+      return true;
+    }
+    if (id == IDC_CLOUD_OPEN && code == BN_CLICKED) {
+      shell_.cloud().open();
       return true;
     }
     return false;

@@ -8,6 +8,19 @@
 
 namespace sk {
 
+void add_columns(HWND list, std::initializer_list<std::pair<std::string_view, int>> columns) {
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  int i = 0;
+  for (const auto& [title, width] : columns) {
+    std::wstring w = widen(title);
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = w.data();
+    c.cx = width;
+    SendMessageW(list, LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&c));
+  }
+}
+
 int ReportList::count() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::string ReportList::cell(int row, int column) const {

@@ -2,11 +2,15 @@
 // A report-style list view whose rows are text cells, read and written in UTF-8.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sk {
+
+// Full-row selection, grid lines and these columns (title, width in pixels).
+void add_columns(HWND list, std::initializer_list<std::pair<std::string_view, int>> columns);
 
 class ReportList {
  public:

@@ -9,7 +9,7 @@ namespace sk::settings {
 namespace {
 
 // Every key of sl.ini, in the order of the Key enumeration.
-constexpr std::array<Def, 26> kTable{{
+constexpr std::array<Def, 27> kTable{{
     {Key::Gkey, "config", "Gkey", "36", Rule::Number},            // hang-up hotkey (Home)
     {Key::Jkey, "config", "Jkey", "19", Rule::Number},            // auto-click hotkey (PauseBreak)
     {Key::Lkey, "config", "Lkey", "19", Rule::Number},            // auto key-press hotkey, with Alt
@@ -32,6 +32,8 @@ constexpr std::array<Def, 26> kTable{{
     {Key::PlanStatus, "plan", "plan_status", "", Rule::OnlyEnable},
     {Key::Tt, "shuangling", "tt", "", Rule::OnlyOne},             // on = no welcome picture
     {Key::CloudEngine, "zuroro", "cloud_engine", "0", Rule::Number},  // shared-script window tab
+    // The user's name on the exchange; empty: the account name (net::exchange_user_name).
+    {Key::CloudUser, "zuroro", "user", "", Rule::Text},
     {Key::ServiceBase, "service", "base", "", Rule::Text},        // online services; empty = offline
     {Key::WebSite, "service", "website", "https://slatekeeper.example.org/", Rule::Text},  // "官方网站"
     // Named in the User-Agent line of the service's requests, so its operator can reach the user.

@@ -11,7 +11,7 @@ enum class Key {
   Gkey, Jkey, Lkey, LiandianMode, MouseType, KeyboardType, GuardProcess, GuardStatus, Xnkjj,
   ClickType, ClickMouse, ClickKeyboard, ClickTimer,
   SlotKey, SlotTimer, SlotBox,  // numbered k1..k8 keys of section LianAn: pass the slot 1..8
-  SkinDefault, PluginView, PlanType, PlanStatus, Tt, CloudEngine, ServiceBase, WebSite, ServiceContact, NoticeKey,
+  SkinDefault, PluginView, PlanType, PlanStatus, Tt, CloudEngine, CloudUser, ServiceBase, WebSite, ServiceContact, NoticeKey,
 };
 
 // How a stored text counts as "on".

@@ -20,9 +20,8 @@ namespace sk::schedule {
 // How far a late tick still catches up: longer stalls miss what lies before.
 inline constexpr int64_t kLookBackSeconds = 5;
 
-// Seconds since 1970-01-01 00:00:00 of the same clock, and back (proleptic Gregorian, no leap seconds).
-int64_t to_seconds(const DateTime& t);
-DateTime from_seconds(int64_t seconds);
+using sk::from_seconds;
+using sk::to_seconds;
 
 // The local seconds a tick covers: first..last, inclusive; empty when first > last.
 struct SecondRange {

@@ -339,14 +339,6 @@ std::string read_description(const std::filesystem::path& dir, std::string_view 
   return description_from_bytes(bytes);
 }
 
-bool is_script_text(std::string_view bytes) {
-  constexpr std::string_view kWord = "task";
-  for (size_t i = 0; i + kWord.size() <= bytes.size(); ++i) {
-    size_t k = 0;
-    while (k < kWord.size() && ascii_lower(bytes[i + k]) == kWord[k]) ++k;
-    if (k == kWord.size()) return true;
-  }
-  return false;
-}
+bool is_script_text(std::string_view bytes) { return contains_ignoring_ascii_case(bytes, "task"); }
 
 }  // namespace sk::script

@@ -17,6 +17,13 @@ constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
   return true;
 }
 
+// True when `word` occurs in `text` with ASCII letters compared without case.
+constexpr bool contains_ignoring_ascii_case(std::string_view text, std::string_view word) {
+  for (size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (equal_ignoring_ascii_case(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
 // GBK <-> UTF-8. The Windows build uses code page 936 through the system, the native build iconv
 // CP936; both frame the input the same way (below) and give the same result:
 // - 0x80 <-> U+20AC; ASCII passes through (NUL included);
@@ -56,6 +63,10 @@ int32_t float_to_int(double value);
 struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
+
+// Seconds since 1970-01-01 00:00:00 of the same clock, and back (proleptic Gregorian, no leap seconds).
+int64_t to_seconds(const DateTime& t);
+DateTime from_seconds(int64_t seconds);
 
 // 2024年5月6日13时5分9秒 / 2024年5月6日13时5分 / 2024年5月6日13时 / 2024年5月6日.
 std::string format_datetime(const DateTime& t);

@@ -9,7 +9,7 @@
 #include "../common/files.h"
 #include "../common/service.h"
 #include "driver.h"
-#include "net/web_client_win.h"
+#include "service_log.h"
 #include "support/wide_win.h"
 
 using namespace e2e;
@@ -108,12 +108,9 @@ TEST(Extensions, SharedListFromTheNoticeThenARunExtensionConfirmedDownloadedAndS
 // No recorder this time: the run extension is a real program of ours (the input target, which opens
 // its window when started bare), downloaded and started by the shell in the extension directory.
 TEST(Extensions, ARunExtensionReallyStartsFromTheExtensionDirectory) {
-  const std::string tag = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetTickCount64());
-  sk::net::Request put;
-  put.url = service_base("quiet~" + tag + "/files/marker-" + tag + ".exe");
-  put.method = sk::net::kPut;
-  put.body = read_bytes(SK_TARGET_EXE);
-  ASSERT_TRUE(sk::net::WinInetClient().request(put).ok);
+  const std::string tag = unique_tag();
+  const std::string program = read_bytes(SK_TARGET_EXE);
+  put_service_file("quiet~" + tag, "marker-" + tag + ".exe", program);
   ASSERT_EQ(FindWindowW(nullptr, L"SK Target"), nullptr) << "a target window is open already";
 
   ProgramDir dir;
@@ -130,7 +127,7 @@ TEST(Extensions, ARunExtensionReallyStartsFromTheExtensionDirectory) {
   done.press(IDOK);
   HWND started = nullptr;
   ASSERT_TRUE(wait_until([&] { return (started = FindWindowW(nullptr, L"SK Target")) != nullptr; }, 10000ms));
-  EXPECT_EQ(read_bytes(dir.path() / L"plugin" / L"sk_marker.exe"), put.body);
+  EXPECT_EQ(read_bytes(dir.path() / L"plugin" / L"sk_marker.exe"), program);
   DWORD pid = 0;
   GetWindowThreadProcessId(started, &pid);
   HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);

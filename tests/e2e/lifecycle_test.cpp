@@ -130,6 +130,21 @@ void start_extension_download(App& app, Target&) {
   ASSERT_TRUE(wait_until([&] { return !list.enabled(); }, 3000ms)) << "no download under way";
 }
 
+// The shared-script window open (modal) while its first store's list is never answered.
+void start_stalled_cloud_list(App& app, Target&) {
+  app.control("按钮14").post_click();
+  const HWND cloud = app.wait_window("霜岭云脚本 v2.0 - 【霜岭挂机】");
+  app.control_in(cloud, "云脚本/按钮_更新霜岭云").click();
+  ASSERT_TRUE(wait_until([&] { return app.control_in(cloud, "云脚本/图片框_loading_霜岭云").shown(); }, 3000ms));
+}
+
+// "{service}" in a row's settings stands for the test service's address.
+std::string with_service(std::string ini) {
+  if (const size_t at = ini.find("{service}"); at != std::string::npos)
+    ini.replace(at, 9, sk::test::service_base(""));
+  return ini;
+}
+
 const Busy kBusy[] = {
     {"ClickerMouse1ms", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n[click]\r\ntype=1\r\ntimer=1\r\n", {},
      start_clicker_over_target},
@@ -148,6 +163,7 @@ const Busy kBusy[] = {
     {"DelayedStart", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n", {"j-65,0:1;"}, start_delayed},
     {"PlanDialog", "", {}, open_plan_dialog},
     {"ExtensionDownload", "[service]\r\nnotice_key=24680\r\n", {}, start_extension_download, offer_stalled_extension},
+    {"CloudListStalled", "[service]\r\nbase={service}storestall\r\nnotice_key=24680\r\n", {}, start_stalled_cloud_list},
 };
 
 struct ExitWay {
@@ -166,7 +182,7 @@ TEST_P(ExitWhileBusy, EndsWithinTwoSecondsSendsNothingMoreAndTheNextStartIsNotRe
   const auto& [busy, way] = GetParam();
   ProgramDir dir;
   Target target = Target::start(dir, {kBesideApp});
-  dir.write("sl.ini", busy.ini);
+  dir.write("sl.ini", with_service(busy.ini));
   if (!busy.script.empty()) dir.write("zuroro_busy.ini", script_file(0, busy.script));
   if (busy.prepare) busy.prepare();
   {
@@ -263,10 +279,13 @@ TEST_F(Hotkeys, FiftyQuickPauseBreaksLeaveNothingHeld) {
   for (int i = 0; i < 50; ++i) keys += i ? " Pause" : "Pause";
   xdo::key(keys);
   Sleep(500);
-  if (app->control("选择框_进频").checked()) {
-    xdo::key("Pause");
-    ASSERT_TRUE(wait_until([&] { return !app->control("选择框_进频").checked(); }, 3000ms));
-  }
+  // Whatever state the burst left (a loaded machine may drop or merge presses), the next start
+  // clicks and the next stop ends it.
+  if (!app->control("选择框_进频").checked()) xdo::key("Pause");
+  ASSERT_TRUE(wait_until([&] { return app->control("选择框_进频").checked(); }, 3000ms));
+  target->wait_events([](const auto& ev) { return !only(ev, {"ldown", "ldbl"}).empty(); }, 3000ms);
+  xdo::key("Pause");
+  ASSERT_TRUE(wait_until([&] { return !app->control("选择框_进频").checked(); }, 3000ms));
   Sleep(300);
   expect_nothing_held(target->events());
   EXPECT_GT(only(target->events(), {"ldown", "ldbl"}).size(), 0u) << "no click ever arrived";

@@ -9,6 +9,7 @@
 #include "../common/files.h"
 #include "../common/service.h"
 #include "driver.h"
+#include "service_log.h"
 #include "net/web_client_win.h"
 
 using namespace e2e;
@@ -20,11 +21,6 @@ const std::string kTitle = "霜岭挂机订阅版8.97";
 const std::string kBroadcastTitle = "霜岭软件云消息";
 const std::string kBroadcast = "测试服务的广播：今天一切正常";
 
-// A tag no other test's requests carry, so the service's request log shows only ours.
-std::string unique_tag() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetTickCount64());
-}
-
 std::string service_settings(const std::string& base) {
   return "[service]\r\nbase=" + base + "\r\nnotice_key=" + std::string(sk::test::kServiceNoticeKey) + "\r\n";
 }
@@ -33,14 +29,6 @@ std::filesystem::path local_copy() {
   wchar_t temp[MAX_PATH + 1];
   GetTempPathW(MAX_PATH + 1, temp);
   return std::filesystem::path(temp) / L"shuangling_vip.ini";
-}
-
-nlohmann::json requests_tagged(const std::string& tag) {
-  sk::net::Request r;
-  r.url = service_base("_requests?tag=" + tag);
-  const sk::net::Response answer = sk::net::WinInetClient().request(r);
-  if (!answer.ok) throw std::runtime_error("the test service did not answer " + r.url);
-  return nlohmann::json::parse(answer.body);
 }
 
 std::string sync_head(int sync) { return "\r\n" + kTitle + " 同步 " + std::to_string(sync) + "\r\n"; }

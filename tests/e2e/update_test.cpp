@@ -10,7 +10,7 @@
 #include "../common/files.h"
 #include "../common/service.h"
 #include "driver.h"
-#include "net/web_client_win.h"
+#include "service_log.h"
 
 using namespace e2e;
 using sk::test::service_base;
@@ -19,10 +19,6 @@ namespace {
 
 const std::string kWarningTitle = "霜岭软件提示 v8970";
 const std::string kQuestion = "检测到新版本，是否开始升级？\r\n\r\n最新版本：8971\r\n当前版本：8970\r\n修复了一些问题";
-
-std::string unique_tag() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetTickCount64());
-}
 
 void use_base(const ProgramDir& dir, const std::string& base) {
   dir.write("sl.ini", "[service]\r\nbase=" + service_base(base) + "\r\nnotice_key=" +
@@ -72,11 +68,7 @@ void answer_question(App& app, int button) {
 // window shows that the updater started what it downloaded.
 std::string publish_new_version(const std::string& tag) {
   const std::string bytes = read_bytes(SK_TARGET_EXE);
-  sk::net::Request r;
-  r.url = service_base("newer~" + tag + "/files/newver-" + tag + ".exe");
-  r.method = sk::net::kPut;
-  r.body = bytes;
-  if (!sk::net::WinInetClient().request(r).ok) throw std::runtime_error("the test service took no file");
+  put_service_file("newer~" + tag, "newver-" + tag + ".exe", bytes);
   return bytes;
 }
 

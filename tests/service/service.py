@@ -10,6 +10,7 @@ the service answers (see PROFILES), the tag only labels the requests in the requ
 can read back what it sent (GET /_requests?tag=<tag>). Standard library only.
 """
 import argparse
+import base64
 import hashlib
 import json
 import os
@@ -188,6 +189,18 @@ PROFILES = {
         "notice": lambda c: Reply(b"\xef\xbb\xbf[shuangling\r\n[shuangling]\r\n=novalue\r\nnotify\r\n"
                                   b"welcome_msg=\xe4\xb8\r\n[zuroro\r\nrivo_ak=ZZ\x00tail\r\n[]\r\n==\r\n"),
     },
+    # The shared-script exchange's hostile answers (a quiet notice, so no broadcast box).
+    "storeempty": {"notice": lambda c: Reply(notice_text(c, notify=False)),
+                   "share": lambda c: first_store_page(c, [])},
+    "storedots": {"notice": lambda c: Reply(notice_text(c, notify=False)),
+                  "share": lambda c: first_store_page(c, [("..\\..\\evil", "农场")])},
+    "storeshape": {"notice": lambda c: Reply(notice_text(c, notify=False)),
+                   "listing": lambda c: store_json({"items": [{"name": 5}]})},
+    "storebase64": {"notice": lambda c: Reply(notice_text(c, notify=False)),
+                    "file": lambda c: store_json({"type": "file", "encoding": "base64", "content": "t@sk!"})},
+    "storehuge": {"notice": lambda c: Reply(notice_text(c, notify=False)), "listing": lambda c: huge_listing(c)},
+    "storestall": {"notice": lambda c: Reply(notice_text(c, notify=False)), "share": lambda c: Stall(),
+                   "listing": lambda c: Stall()},
 }
 
 FILES = {}  # name -> bytes; filled in main()
@@ -246,6 +259,120 @@ def echo(call):
 def big(call):
     """Exactly N bytes, for the body cap's edge."""
     return Reply(b"x" * int(call.match.group(1)), content_type="application/octet-stream")
+
+
+# ---- Shared-script exchange ---------------------------------------------------------------------
+# The first store: an HTML list page (BASE/store/share) and its script files (BASE/store/files/NAME).
+# The second store: a repository-contents API under BASE/api/contents/PATH (list a directory, get,
+# create with POST, delete with the sha), every call checked against the token. The second store's
+# files live per profile and tag, seeded on first use, so a test never needs a reset. The "store..."
+# profiles change one answer each ("share", "listing", "file" in PROFILES).
+STORE_TOKEN = "test-token"
+STORE_DIR = "scripts"
+STORES = {}
+STORES_LOCK = threading.Lock()
+
+
+def gbk_script(description, action):
+    return f"[config]\r\nround=1\r\n[1]\r\ntask={action}\r\ntask_des={description}\r\n".encode("gbk")
+
+
+FIRST_STORE_FILES = {"农场": gbk_script("农场移动", "y-10,20:100;"), "not-a-script": b"<html>gone</html>"}
+
+
+def first_store_page(call, names):
+    rows = "".join(
+        f'<tr>\n<td class="ini_down"><a href="{call.base}/store/files/{urllib.parse.quote(target)}">{name}</a></td>\n'
+        f'<td class="ini_author">作者{i}</td>\n<td class="ini_time">2020-07-2{i}</td>\n</tr>\n'
+        for i, (name, target) in enumerate(names))
+    return Reply(f'<html><body><div id="zuroro_center"><table>\n{rows}</table></div></body></html>',
+                 content_type="text/html; charset=utf-8")
+
+
+@route(r"/store/share")
+def first_store_share(call):
+    answer = PROFILES.get(call.profile, {}).get("share")
+    return answer(call) if answer else first_store_page(call, [(n, n) for n in FIRST_STORE_FILES])
+
+
+@route(r"/store/files/([^/]+)")
+def first_store_file(call):
+    data = FIRST_STORE_FILES.get(urllib.parse.unquote(call.match.group(1)))
+    return Reply("not found", status=404) if data is None else Reply(data, content_type="application/octet-stream")
+
+
+def store_seed(profile):
+    files = {
+        "$1595246400000#bob@zuroro_farm.ini": "\ufeff".encode("utf-8") + gbk_script("农场移动", "y-20,30:100;").decode("gbk").encode("utf-8"),
+        "notes.txt": b"not a script",
+        "zuroro_nostamp.ini": gbk_script("无名", "y-1,1:10;"),
+        "$1595246400#amy@zuroro_old.ini": gbk_script("旧", "y-2,2:10;"),
+    }
+    if profile == "storedots":
+        files["$1595246400000#bob@zuroro_..\\..\\evil.ini"] = gbk_script("越界", "y-3,3:10;")
+    return {STORE_DIR + "/" + name: data for name, data in files.items()}
+
+
+def store_of(call):
+    with STORES_LOCK:
+        return STORES.setdefault((call.profile, call.tag), store_seed(call.profile))
+
+
+def store_json(value, status=200):
+    return Reply(json.dumps(value, ensure_ascii=False), status=status, content_type="application/json; charset=utf-8")
+
+
+def store_entry(path, data):
+    return {"name": path.rsplit("/", 1)[-1], "path": path, "sha": hashlib.sha1(data).hexdigest(), "type": "file",
+            "size": len(data)}
+
+
+@route(r"/api/contents/(.*)", methods=("GET", "POST", "DELETE"))
+def store_contents(call):
+    path = urllib.parse.unquote_plus(call.match.group(1))
+    sent = json.loads(call.body or b"{}") if call.handler.command == "POST" else {}
+    token = sent.get("access_token") if call.handler.command == "POST" else call.query.get("access_token", [""])[0]
+    if token != STORE_TOKEN:
+        return store_json({"message": "401 Unauthorized: Access token does not exist"}, 401)
+    files = store_of(call)
+    if call.handler.command == "GET" and path == STORE_DIR:
+        answer = PROFILES.get(call.profile, {}).get("listing")
+        if answer:
+            return answer(call)
+        with STORES_LOCK:
+            return store_json([store_entry(p, d) for p, d in files.items() if p.rsplit("/", 1)[0] == STORE_DIR])
+    if call.handler.command == "GET":
+        with STORES_LOCK:
+            data = files.get(path)
+        if data is None:
+            return store_json({"message": "404 Not Found"}, 404)
+        answer = PROFILES.get(call.profile, {}).get("file")
+        if answer:
+            return answer(call)
+        text = base64.b64encode(data).decode()
+        lines = "\n".join(text[i:i + 60] for i in range(0, len(text), 60))
+        return store_json(dict(store_entry(path, data), encoding="base64", content=lines))
+    with STORES_LOCK:
+        if call.handler.command == "POST":
+            if path in files:
+                return store_json({"message": "A file with this name already exists"}, 400)
+            files[path] = base64.b64decode(sent.get("content", ""), validate=True)
+            commit = hashlib.sha1(("create " + path).encode()).hexdigest()
+            return store_json({"content": store_entry(path, files[path]), "commit": {"sha": commit}}, 201)
+        data = files.get(path)
+        if data is None:
+            return store_json({"message": "404 Not Found"}, 404)
+        if call.query.get("sha", [""])[0] != hashlib.sha1(data).hexdigest():
+            return store_json({"message": "sha is wrong"}, 400)
+        del files[path]
+        return store_json({"commit": {"sha": hashlib.sha1(("delete " + path).encode()).hexdigest()}})
+
+
+def huge_listing(call):
+    """A valid listing of about 6 MiB: past what the client reads as a listing."""
+    entry = store_entry(STORE_DIR + "/$1595246400000#bob@zuroro_filler.ini", b"x")
+    one = json.dumps(entry)
+    return store_json(json.loads("[" + ",".join([one] * (6 * 1024 * 1024 // len(one) + 1)) + "]"))
 
 
 # ---- Server -------------------------------------------------------------------------------------

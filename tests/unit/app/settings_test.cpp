@@ -58,6 +58,7 @@ const Row kRows[] = {
     {Key::PlanStatus, 0, "plan", "plan_status", "", false},
     {Key::Tt, 0, "shuangling", "tt", "", false},
     {Key::CloudEngine, 0, "zuroro", "cloud_engine", "0", false},
+    {Key::CloudUser, 0, "zuroro", "user", "", false},
     {Key::ServiceBase, 0, "service", "base", "", false},
     {Key::WebSite, 0, "service", "website", "https://slatekeeper.example.org/", true},
     {Key::ServiceContact, 0, "service", "contact", "slatekeeper@users.invalid", true},

@@ -1,0 +1,78 @@
+#pragma once
+// The shared-script window that 按钮14 opens (modal): the two stores' lists, their refresh and
+// download workers, the upload and the deletion. net/exchange.h decides; this file wires controls and
+// threads. A worker fetches and reads the answer; what it found reaches the UI thread as a closure,
+// which does every window and file effect there. Closing the window stops the first store's
+// workers; the second store's finish, and touch the window only if it is still the one they started
+// in. The exit closes the window and stops every worker.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/exchange.h"
+#include "support/message.h"
+#include "support/worker_win.h"
+
+namespace sk {
+
+class MainWindow;
+
+class CloudScripts {
+ public:
+  explicit CloudScripts(MainWindow& shell) : shell_(shell) {}
+  ~CloudScripts();
+
+  void open();                    // 按钮14; returns when the window has closed
+  void close();                   // exit: the window goes, its first-store workers stop
+  bool finish(DWORD timeout_ms);  // exit: every worker stopped and waited for, serving messages
+
+ private:
+  enum Store : int { kFirst = 0, kSecond = 1 };
+  struct Job {
+    std::unique_ptr<Worker> worker;
+    std::shared_ptr<std::atomic<bool>> stop;
+    Store store;
+  };
+  static INT_PTR CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
+  INT_PTR on_message(UINT msg, WPARAM wp, LPARAM lp);
+  bool on_command(int id);
+  bool on_notify(const NMHDR& n);
+  void init();
+  Store current() const;
+  void show_tab(Store store);
+  void refresh(Store store);
+  void download(Store store);
+  void upload(Store store);
+  void remove();
+  void popup_menu();
+  void open_rules();
+  // Runs `fetch` on a worker; the closure it returns runs on the UI thread unless the worker was
+  // stopped. Shows the store's loading picture while it runs when `loading`.
+  bool start(Store store, bool loading, std::function<std::function<void()>()> fetch);
+  void list_done(Store store, const net::ListOutcome& out, unsigned opening);
+  void download_done(const std::string& name, const std::string& file, const net::DownloadOutcome& out);
+  void set_loading(Store store, int change);
+  void stop_first_store();
+  void reap();
+  bool window_of(unsigned opening) const { return dialog_ && opening == opening_; }
+  // The second store's values, or nothing after its "closed" message.
+  std::optional<net::StoreConfig> usable_second_store() const;
+  net::Request first_store_request(const std::string& address) const;
+  std::string user_name() const;
+  void show(const Message& m) const;
+  HWND item(int id) const { return GetDlgItem(dialog_, id); }
+
+  MainWindow& shell_;
+  HWND dialog_ = nullptr;
+  unsigned opening_ = 0;  // counts the window's openings: a result of an earlier one leaves it alone
+  int loading_[2] = {0, 0};
+  int frame_ = 0;
+  std::vector<Job> jobs_;
+};
+
+}  // namespace sk
