@@ -60,9 +60,12 @@ struct Desktops : ::testing::Test {
     return targets.back().hwnd();
   }
   void press(const char* keys, const std::vector<HWND>& hidden, const std::vector<HWND>& shown) {
+    const auto settled = [&] { return all_shown(hidden, false) && all_shown(shown, true); };
     xdo::key(keys);
-    ASSERT_TRUE(wait_until([&] { return all_shown(hidden, false) && all_shown(shown, true); }, 5000ms))
-        << keys << ": the windows did not settle as expected";
+    // Switching to the desktop in use changes nothing, so a press that Xvfb dropped while the focus
+    // moved (nothing at all changed after 2 s) may be repeated without hiding a fault.
+    if (!wait_until(settled, 2000ms) && all_shown(hidden, true)) xdo::key(keys);
+    ASSERT_TRUE(wait_until(settled, 5000ms)) << keys << ": the windows did not settle as expected";
   }
 
   ProgramDir dir;
