@@ -98,7 +98,7 @@ TEST(Update, AnswersThatCannotBeUsedEndTheStartWithTheirWarning) {
 
 TEST(Update, DecliningTheNewerVersionEndsTheProgramAfterTheCancellation) {
   ProgramDir dir;
-    use_base(dir, "newer~" + unique_tag());
+  use_base(dir, "newer~" + unique_tag());
   App app = App::launch(dir);
   answer_question(app, IDNO);
   MsgBox cancelled = app.wait_message_box("升级被取消");
@@ -116,7 +116,7 @@ TEST(Update, YesRunsOurUpdaterWhichReplacesTheExeAndStartsTheNewOne) {
   const auto updater = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
   sk::test::spit(updater, "stale updater of an earlier version");
   ProgramDir dir;
-    use_base(dir, "newer~" + tag);
+  use_base(dir, "newer~" + tag);
   const auto exe = dir.install_exe();
   App app = App::launch(dir);
   answer_question(app, IDYES);
@@ -133,16 +133,24 @@ TEST(Update, YesRunsOurUpdaterWhichReplacesTheExeAndStartsTheNewOne) {
         << entry.path().string();
 }
 
+// An updater still running from an earlier try is ended before the new one starts.
 TEST(Update, AWrongMd5LeavesTheInstalledExeAsItWas) {
   const std::string tag = unique_tag();
   publish_new_version(tag);
   ProgramDir dir;
-    use_base(dir, "newerbadmd5~" + tag);
+  use_base(dir, "newerbadmd5~" + tag);
   const auto exe = dir.install_exe();
   const std::string before = read_bytes(exe);
+  const auto earlier = dir.path() / L"earlier";
+  std::filesystem::create_directory(earlier);
+  std::filesystem::copy_file(SK_TARGET_EXE, earlier / L"Dozurorida_Zevuzi_v4.exe");
+  Process running(earlier / L"Dozurorida_Zevuzi_v4.exe", {});
+  ASSERT_TRUE(wait_until([] { return FindWindowW(nullptr, L"SK Target") != nullptr; }, 10000ms));
   App app = App::launch(dir);
   answer_question(app, IDYES);
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  EXPECT_EQ(running.wait_exit(5000ms), std::optional<DWORD>(0)) << "the earlier updater still runs";
+  std::filesystem::remove_all(earlier);
 
   const auto updater = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
   std::optional<MsgBox> box;
