@@ -69,9 +69,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   // 5. Notices, before any window: the broadcast box now, "同步 1"/"同步 0" in creation step 9.
   sk::net::WinInetClient web;
-  sk::fetch_notices_at_start(values, web);
+  const sk::settings::Store service_settings(values.settings_path);
+  sk::fetch_notices_at_start(values, service_settings, web);
   // 6. The update check: the updater started, the upgrade declined or no answer end the program here.
-  if (!sk::check_for_update(values, web)) return 0;
+  if (!sk::check_for_update(values, service_settings, web)) return 0;
 
   sk::dynapi::opt_out_of_timer_throttling();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};

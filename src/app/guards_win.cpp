@@ -1,6 +1,6 @@
 #include "app/guards_win.h"
 
-#include <tlhelp32.h>
+#include "support/processes_win.h"
 
 #include "app/controls.h"
 #include "app/loading_ring_win.h"
@@ -14,12 +14,7 @@ namespace sk {
 
 std::vector<std::string> running_executables() {
   std::vector<std::string> names;
-  FileHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
-  if (!snapshot) return names;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
-    names.push_back(narrow(entry.szExeFile));
+  for (RunningProcess& p : running_processes()) names.push_back(std::move(p.exe));
   return names;
 }
 

@@ -9,8 +9,8 @@
 
 namespace sk {
 
-void fetch_notices_at_start(ProgramValues& values, net::WebClient& web) {
-  const NoticeFetch fetch = notice_fetch(settings::Store(values.settings_path), values);
+void fetch_notices_at_start(ProgramValues& values, const settings::Store& settings, net::WebClient& web) {
+  const NoticeFetch fetch = notice_fetch(settings, values);
   values.notices = net::fetch_notices(web, fetch.address, fetch.agent_line, fetch.local_copy, fetch.key,
                                       fetch.fallbacks);
   values.notice_sync = values.notices.loaded ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/program_values.h"
+#include "app/settings.h"
 #include "net/http.h"
 #include "net/notices.h"
 
@@ -11,7 +12,7 @@ namespace sk {
 
 // Start-up step 5, before any window exists: fetches the notice file (no request without a service
 // base), keeps its values and the sync flag in `values`, and shows a broadcast once.
-void fetch_notices_at_start(ProgramValues& values, net::WebClient& web);
+void fetch_notices_at_start(ProgramValues& values, const settings::Store& settings, net::WebClient& web);
 
 // The message label `星期三`: the notice's welcome text once the window is first activated, a page
 // behind a click, and a blink on `时钟_秒级跳动` while the notice asks for one.

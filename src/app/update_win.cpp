@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include <tlhelp32.h>
 
 #include <string>
 
@@ -10,7 +9,9 @@
 #include "app/settings.h"
 #include "net/update.h"
 #include "support/handle_win.h"
-#include "support/resource_win.h"
+#include "support/file_image_win.h"
+#include "support/processes_win.h"
+#include "support/text.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -22,50 +23,11 @@ int ask(std::string_view text, std::string_view title, UINT icon_and_buttons) {
 
 // Ends every running updater, so its file can be rewritten and a stale run does not race the new one.
 void end_running_updaters() {
-  const std::wstring name = widen(net::kUpdaterFileName);
-  FileHandle snap{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
-  if (!snap) return;
-  PROCESSENTRY32W entry{sizeof entry};
-  for (BOOL ok = Process32FirstW(snap.get(), &entry); ok; ok = Process32NextW(snap.get(), &entry)) {
-    if (lstrcmpiW(entry.szExeFile, name.c_str()) != 0) continue;
-    KernelHandle p{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)};
+  for (const RunningProcess& running : running_processes()) {
+    if (!equal_ignoring_ascii_case(running.exe, net::kUpdaterFileName)) continue;
+    KernelHandle p{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, running.pid)};
     if (p && TerminateProcess(p.get(), 0)) WaitForSingleObject(p.get(), 5000);
   }
-}
-
-std::string read_file(const std::wstring& path, size_t limit) {
-  FileHandle f{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
-  if (!f) return {};
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.get(), &size) || static_cast<unsigned long long>(size.QuadPart) > limit) return {};
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD got = 0;
-  if (!ReadFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size()) return {};
-  return bytes;
-}
-
-// The carried updater at `path`: a file there already is kept only when it holds the same bytes, so a
-// stale or tampered updater is never started. Written beside and moved into place.
-bool place_updater(const std::wstring& path) {
-  const auto image = resource_bytes(L"UPDATER", RT_RCDATA);
-  if (image.empty()) return false;
-  const std::string_view carried(reinterpret_cast<const char*>(image.data()), image.size());
-  if (read_file(path, image.size()) == carried) return true;
-  const std::wstring part = path + L".part";
-  {
-    FileHandle f{CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (!f) return false;
-    DWORD written = 0;
-    if (!WriteFile(f.get(), image.data(), static_cast<DWORD>(image.size()), &written, nullptr) ||
-        written != image.size()) {
-      f.reset();
-      DeleteFileW(part.c_str());
-      return false;
-    }
-  }
-  if (MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  DeleteFileW(part.c_str());
-  return false;
 }
 
 void launch_updater(const ProgramValues& values, const net::UpdateInfo& info) {
@@ -80,7 +42,9 @@ void launch_updater(const ProgramValues& values, const net::UpdateInfo& info) {
   const std::wstring updater = temp + L"\\" + widen(net::kUpdaterFileName);
 
   end_running_updaters();
-  if (place_updater(updater)) {
+  // A file already there is started only when it holds the carried bytes: a stale or planted one is
+  // rewritten.
+  if (put_image(carried_resource(L"UPDATER"), updater) != ImagePut::Failed) {
     ShellExecuteW(nullptr, L"open", updater.c_str(), widen(net::compose_updater_command(command)).c_str(),
                   temp.c_str(), SW_SHOWNORMAL);
     return;
@@ -95,8 +59,8 @@ void launch_updater(const ProgramValues& values, const net::UpdateInfo& info) {
 
 }  // namespace
 
-bool check_for_update(const ProgramValues& values, net::WebClient& web) {
-  const std::string base = settings::Store(values.settings_path).text(settings::Key::ServiceBase);
+bool check_for_update(const ProgramValues& values, const settings::Store& settings, net::WebClient& web) {
+  const std::string base = settings.text(settings::Key::ServiceBase);
   const net::UpdateInfo info = net::fetch_update_info(web, base, kVersionNumber);
   const net::UpdateDecision decision = net::decide_update(info, kVersionNumber);
   switch (decision.step) {
