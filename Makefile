@@ -21,18 +21,19 @@ dist: setup
 	cmake --build build/i686 -j$(J) --target SlateKeeper
 
 native: setup
+	@$(ENV)
 	cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build build/native -j$(J)
 
 # The Windows build the Wine test layers run: the product itself where Wine can run 32-bit code,
 # else the x86_64 build of the same sources (scripts/env.sh tells which).
-win: setup
-	@$(ENV)
-	if [ $$SK_TEST_ARCH != i686 ]; then
+CONFIGURE_TEST_ARCH = if [ $$SK_TEST_ARCH != i686 ]; then \
 	  cmake -S . -B build/$$SK_TEST_ARCH -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$$SK_TEST_ARCH.cmake -DSK_DEPS_PREFIX=$(CACHE)/deps-$$SK_TEST_ARCH \
-	    -DSK_OUTPUT_DIR=$(CURDIR)/build/$$SK_TEST_ARCH/dist >/dev/null
-	fi
+	    -DSK_OUTPUT_DIR=$(CURDIR)/build/$$SK_TEST_ARCH/dist >/dev/null; fi
+win: setup
+	@$(ENV)
+	$(CONFIGURE_TEST_ARCH)
 	cmake --build build/$$SK_TEST_ARCH -j$(J)
 
 build: dist native win
@@ -47,8 +48,16 @@ test-win: dist win
 test-e2e: dist win
 	@scripts/run-tests.sh e2e
 
-run: dist win
-	@scripts/run.sh
+# Builds only the exe it starts: the product, or where Wine cannot run 32-bit code the x86_64
+# SlateKeeper target alone.
+run: setup
+	@$(ENV)
+	if [ $$SK_TEST_ARCH = i686 ]; then $(MAKE) --no-print-directory dist
+	else
+	  $(CONFIGURE_TEST_ARCH)
+	  cmake --build build/$$SK_TEST_ARCH -j$(J) --target SlateKeeper
+	fi
+	scripts/run.sh
 
 bench: dist native win
 	@scripts/run-bench.sh
@@ -59,6 +68,7 @@ fuzz: setup
 
 # Redraws the pictures under src/assets with our picture maker (tools/make_pictures.cpp).
 pictures: setup
+	@$(ENV)
 	cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build build/native -j$(J) --target pictures
 

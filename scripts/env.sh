@@ -6,6 +6,11 @@ export WINEPREFIX=${WINEPREFIX:-$SK_CACHE/wineprefix-$SK_TEST_ARCH}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
 export SK_CACHE SK_TEST_ARCH SK_WINE
+# Compiler cache shared by every checkout of this machine: paths under the checkout are hashed
+# relative to it, so a fresh clone of a commit built before compiles nothing again.
+export CCACHE_DIR=${CCACHE_DIR:-$SK_CACHE/ccache}
+export CCACHE_BASEDIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 # Starts a private Xvfb on a free display number and exports DISPLAY; sets SK_XVFB_PID.
 sk_start_xvfb() {
@@ -74,4 +79,15 @@ sk_test_service() {
   SK_SERVICE_PORT=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["http"])' "$SK_SERVICE_READY")
   SK_SERVICE_TLS_PORT=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["https"])' "$SK_SERVICE_READY")
   export SK_SERVICE_PORT SK_SERVICE_TLS_PORT
+}
+
+# The runner's line about test processes that Wine never started and that were run once more
+# (scripts/wine-test.sh notes each in the file given); nothing when there were none.
+sk_retry_summary() {
+  [ -s "$1" ] || return 0
+  local n names
+  n=$(wc -l <"$1")
+  names=$(cut -f1 "$1" | paste -sd, - | sed 's/,/, /g')
+  if [ "$n" -eq 1 ]; then echo "retried 1 test process that never started: $names"
+  else echo "retried $n test processes that never started: $names"; fi
 }

@@ -287,6 +287,9 @@ class Target {
   // Waits until `done` holds for the events logged so far; returns them, throws on time-out.
   std::vector<Event> wait_events(const std::function<bool(const std::vector<Event>&)>& done,
                                  Ms timeout = 5000ms) const;
+  // The number of events once the log has not grown for `quiet` (at most `bound`): input a program
+  // queued before it ended reaches the target a little later on a busy machine.
+  size_t settled_count(Ms quiet = 150ms, Ms bound = 2000ms) const;
   // Makes the target the foreground window (and waits until it is).
   void activate() const;
 

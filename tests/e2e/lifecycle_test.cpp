@@ -195,7 +195,7 @@ TEST_P(ExitWhileBusy, EndsWithinTwoSecondsSendsNothingMoreAndTheNextStartIsNotRe
     ASSERT_TRUE(code.has_value()) << "still running 2 s after the exit was asked for";
     EXPECT_EQ(*code, 0u);
     std::printf("[ exit took %lld ms ]\n", (ended - asked) / 1000);
-    const size_t at_exit = target.events().size();
+    const size_t at_exit = target.settled_count();
     Sleep(300);
     const auto events = target.events();
     EXPECT_EQ(events.size(), at_exit) << "input arrived after the process had ended";

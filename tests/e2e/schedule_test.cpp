@@ -265,7 +265,7 @@ TEST_F(Unattended, TimedShutdownRecordsItsCommandsAndExitsThroughTheOneExit) {
   ASSERT_TRUE(code.has_value()) << "no shutdown at the set minute";
   EXPECT_EQ(*code, 0u);
   EXPECT_EQ(dir.read("commands.txt"), "shutdown -s -t 60\r\ntaskkill /F /IM sk_target.exe\r\n");
-  const size_t at_exit = target->events().size();
+  const size_t at_exit = target->settled_count();
   Sleep(300);
   EXPECT_EQ(target->events().size(), at_exit) << "input after the exit";
 }
