@@ -95,6 +95,8 @@ const char* updater_command_fault(const UpdaterArgs& c) {
   if (!https && !equal_ignoring_ascii_case(host, "127.0.0.1") && !equal_ignoring_ascii_case(host, "localhost"))
     return "url is not https";
   if (!c.run.empty()) return "no further program is run";
+  // An address holding "] -start:[" shifts the rest of the line into start: the line is not ours.
+  if (c.start != "0" && c.start != "1") return "start is not 0 or 1";
   return nullptr;
 }
 

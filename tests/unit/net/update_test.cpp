@@ -121,8 +121,24 @@ TEST(UpdaterCommand, UpdaterRefusesUnsafeValues) {
       {"md5 not hex", [](UpdaterCommand& c) { c.md5 = "g41d8cd98f00b204e9800998ecf8427e"; }},
       {"another savetype", [](UpdaterCommand& c) { c.savetype = "install"; }},
       {"a further program", [](UpdaterCommand& c) { c.run = "calc.exe"; }},
+      {"start other than 0 or 1", [](UpdaterCommand& c) { c.start = "2] -run"; }},
   };
   for (const auto& f : faults) EXPECT_NE(with(f.change), nullptr) << f.what;
+}
+
+// A service's address that spells out the parameters after it cannot change what the updater does.
+TEST(UpdaterCommand, AnAddressCarryingLaterParametersIsRefused) {
+  for (const char* url : {"https://h/a.exe] -start:[2] -run\x1a[calc.exe", "https://h/a.exe] -start:[1",
+                          "https://h/a.exe] -start:[1] -run:[calc.exe"}) {
+    UpdaterCommand c;
+    c.savename = "SlateKeeper.exe";
+    c.savepath = "C:\\SK";
+    c.url = url;
+    const std::string line = compose_updater_command(c);
+    const auto args = parse_updater_command(line);
+    ASSERT_TRUE(args.has_value()) << url;
+    EXPECT_NE(updater_command_fault(*args), nullptr) << url << " read back as " << args->url;
+  }
 }
 
 TEST(UpdaterCommand, Md5MatchesOnlyThePublishedDigest) {
