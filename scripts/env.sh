@@ -64,6 +64,48 @@ sk_wine_session() {
   for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
+# Several sessions side by side for the Wine layers: session i has its own display, prefix, wineserver,
+# desktop and test service, and its variables in $SK_SESSIONS_DIR/<i>.env. ctest hands each test one
+# session (the "desktop" resource; scripts/wine-test.sh reads the file), so tests that wait mostly on
+# timers and windows overlap without sharing a desktop, focus or pointer. The first session also
+# stays in this shell's environment for test discovery and hand runs. Everything ends on exit.
+sk_sessions() {
+  local n=$1 i base=$WINEPREFIX
+  SK_SESSIONS_DIR=$(mktemp -d /tmp/sk-sessions.XXXXXX)
+  SK_SESSION_PIDS=() SK_SESSION_PREFIXES=()
+  trap sk_sessions_cleanup EXIT
+  for ((i = n - 1; i >= 0; i--)); do
+    export WINEPREFIX=$base
+    unset SK_XVFB_PID SK_RUN_PREFIX SK_SERVICE_PID
+    sk_start_xvfb || return 1
+    sk_private_prefix
+    SK_SESSION_PIDS+=("$SK_XVFB_PID") SK_SESSION_PREFIXES+=("$SK_RUN_PREFIX")
+    wineserver -p >/dev/null 2>&1 || true
+    "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
+    local _
+    for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
+    trap - EXIT
+    sk_test_service || return 1
+    SK_SESSION_PIDS+=("$SK_SERVICE_PID")
+    rm -f "$SK_SERVICE_READY"
+    trap sk_sessions_cleanup EXIT
+    printf 'export DISPLAY=%q WINEPREFIX=%q SK_SERVICE_PORT=%q SK_SERVICE_TLS_PORT=%q\n' \
+      "$DISPLAY" "$WINEPREFIX" "$SK_SERVICE_PORT" "$SK_SERVICE_TLS_PORT" >"$SK_SESSIONS_DIR/$i.env"
+  done
+  printf '{"version":{"major":1,"minor":0},"local":[{"desktop":[%s]}]}\n' \
+    "$(for ((i = 0; i < n; i++)); do printf '%s{"id":"%d","slots":1}' "$([ $i -gt 0 ] && echo ,)" $i; done)" \
+    >"$SK_SESSIONS_DIR/resources.json"
+  export SK_SESSIONS_DIR SK_XVFB_PID
+}
+
+sk_sessions_cleanup() {
+  local p
+  for p in "${SK_SESSION_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${SK_SESSION_PREFIXES[@]}"; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1; rm -rf "$p"; done
+  rm -rf "$SK_SESSIONS_DIR"
+  return 0
+}
+
 # Starts the local test service (tests/service) on free ports and exports them to the tests:
 # SK_SERVICE_PORT (http) and SK_SERVICE_TLS_PORT (https, self-signed). Ended by sk_cleanup.
 sk_test_service() {

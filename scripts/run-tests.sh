@@ -10,9 +10,14 @@ times=()
 # The emulator (scripts/wine-test.sh) notes here each test process that Wine never started.
 export SK_RETRY_LOG=$(mktemp /tmp/sk-retries.XXXXXX)
 
+# The Wine layers run on SK_TEST_SESSIONS sessions side by side (default 2), one test per session.
+sessions=${SK_TEST_SESSIONS:-2}
 need_x() {
-  [ -n "${SK_XVFB_PID:-}" ] || sk_wine_session || exit 1
-  sk_test_service || exit 1
+  [ -n "${SK_SESSIONS_DIR:-}" ] || sk_sessions "$sessions" || exit 1
+}
+wine_ctest() {
+  ctest --test-dir "build/$SK_TEST_ARCH" --resource-spec-file "$SK_SESSIONS_DIR/resources.json" -j"$sessions" \
+    --output-on-failure --timeout 300 "$@"
 }
 
 for layer in "${layers[@]}"; do
@@ -23,12 +28,11 @@ for layer in "${layers[@]}"; do
       ctest --test-dir build/native -L unit --output-on-failure -j2 --timeout 300 || failed+=(unit) ;;
     win)
       need_x
-      # One at a time: the input tests share the desktop's focus and pointer.
-      ctest --test-dir "build/$SK_TEST_ARCH" -L win --output-on-failure --timeout 300 || failed+=(win) ;;
+      wine_ctest -L win || failed+=(win) ;;
     e2e)
       need_x
       mkdir -p "build/$SK_TEST_ARCH/e2e-artifacts"
-      ctest --test-dir "build/$SK_TEST_ARCH" -L e2e --output-on-failure --timeout 300 || failed+=(e2e) ;;
+      wine_ctest -L e2e || failed+=(e2e) ;;
     *) echo "unknown layer $layer"; exit 2 ;;
   esac
   times+=("$layer $((SECONDS - t0)) s")

@@ -7,6 +7,9 @@ CACHE=${SK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/slatekeeper}
 SRC=$CACHE/src
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$CACHE"
+# Two builds started at once (two checkouts, two make runs) must not install or cross-build together.
+exec 9>"$CACHE/.setup.lock"
+flock 9
 
 say() { printf '[setup] %s\n' "$*"; }
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -7,6 +7,11 @@
 set -uo pipefail
 wine=$1
 shift
+# Under the runner's sessions ctest names the one this test holds ("id:1,slots:1").
+if [ -n "${CTEST_RESOURCE_GROUP_0_DESKTOP:-}" ] && [ -n "${SK_SESSIONS_DIR:-}" ]; then
+  id=${CTEST_RESOURCE_GROUP_0_DESKTOP#id:}
+  source "$SK_SESSIONS_DIR/${id%%,*}.env" || exit 1
+fi
 out=$(mktemp "${TMPDIR:-/tmp}/sk-test-out.XXXXXX")
 trap 'rm -f "$out"' EXIT
 

@@ -272,8 +272,15 @@ std::string sh_quote(std::string_view arg) {
 
 
 UnixResult run_unix(std::string_view shell_command, Ms timeout) {
-  const std::string stem =
-      "/tmp/sk-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(g_counter++);
+  // Sessions side by side have wineservers of their own whose process ids repeat: the display tells
+  // them apart.
+  char display[32] = "";
+  GetEnvironmentVariableA("DISPLAY", display, sizeof display);
+  std::string session;
+  for (const char* c = display; *c; ++c)
+    if (*c >= '0' && *c <= '9') session += *c;
+  const std::string stem = "/tmp/sk-e2e-" + session + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(g_counter++);
   const std::string out = stem + ".out", rc = stem + ".rc";
   // The status file appears complete (mv) only after the command has ended.
   const std::string script = "(" + std::string(shell_command) + ") >" + out + " 2>&1; echo $? >" + rc +

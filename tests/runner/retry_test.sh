@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test runner's emulator: a test process that never started is run once more and counted; every
-# other outcome stands as it came.
+# other outcome stands as it came; a test holding one of the runner's sessions runs in it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 runner=$here/scripts/wine-test.sh
@@ -61,5 +61,14 @@ summary=$(sk_retry_summary "$work/retries")
 [[ $summary == "retried 1 test process that never started: x_tests.exe Suite.Case" ]] ||
   { echo "FAIL: summary: $summary"; fails=$((fails + 1)); }
 [ -z "$(sk_retry_summary "$work/none")" ] || { echo "FAIL: a summary without retries"; fails=$((fails + 1)); }
+# A test holding session 1 of the runner's sessions runs on that session's display and prefix.
+mkdir -p "$work/sessions"
+echo "export DISPLAY=:70 WINEPREFIX=/p0" >"$work/sessions/0.env"
+echo "export DISPLAY=:71 WINEPREFIX=/p1" >"$work/sessions/1.env"
+printf '#!/bin/sh\necho "$DISPLAY $WINEPREFIX"\n' >"$work/env-wine"
+chmod +x "$work/env-wine"
+seen=$(CTEST_RESOURCE_GROUP_COUNT=1 CTEST_RESOURCE_GROUP_0=desktop CTEST_RESOURCE_GROUP_0_DESKTOP=id:1,slots:1 \
+       SK_SESSIONS_DIR=$work/sessions "$runner" "$work/env-wine" x_tests.exe 2>&1)
+[ "$seen" = ":71 /p1" ] || { echo "FAIL: session 1 ran as: $seen"; fails=$((fails + 1)); }
 [ $fails -eq 0 ] && echo "runner retry: all cases passed"
 exit $fails
