@@ -275,6 +275,9 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
     case AutoClicker::kTickMessage:
       clicker_.on_tick(wp);
       return TRUE;
+    case Scheduler::kShowNotLoaded:
+      scheduler_.show_not_loaded();
+      return TRUE;
     case WM_DRAWITEM: {
       const auto& d = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       side_bar_.draw(d, current_page_, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)),
