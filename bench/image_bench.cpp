@@ -10,14 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "timing.h"
+
 namespace {
 
-template <class F>
-double millis(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::millis;
 
 std::vector<uint8_t> read(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);

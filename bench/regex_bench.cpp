@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "timing.h"
+
 namespace {
+
+using bench::millis;
 
 constexpr const char* kCloudRow =
     R"(ini_down.><a.href=.(.+?).>(.+?)</a></td>[\s\S]*?.+.+ini_author.>(.+?)</td>[\s\S]*?.+.+ini_time.>(.+?)</td>)";
@@ -21,13 +25,6 @@ std::string cloud_page(size_t bytes, int& rows) {
             "</td>\n  <td class=\"ini_time\">2024-05-06 13:05:09</td>\n</tr>\n";
   }
   return page + "</table></body></html>\n";
-}
-
-template <class F>
-double millis(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace

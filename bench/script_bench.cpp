@@ -7,15 +7,12 @@
 
 #include "script/action_line.h"
 #include "script/script_file.h"
+#include "timing.h"
 
 namespace {
 
-template <class F>
-double millis(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::kFlavour;
+using bench::millis;
 
 // Rows of the kinds the recorder and the editors write, with their Chinese descriptions.
 std::vector<sk::script::Row> make_rows(int n) {
@@ -41,15 +38,6 @@ std::vector<sk::script::Row> make_rows(int n) {
   }
   return rows;
 }
-
-constexpr const char* kFlavour =
-#if defined(__SANITIZE_ADDRESS__)
-    "sanitized build";
-#elif defined(NDEBUG)
-    "optimised build";
-#else
-    "debug build";
-#endif
 
 }  // namespace
 

@@ -15,15 +15,11 @@
 #include "script/local_time_win.h"
 #include "script/script_file.h"
 #include "support/text.h"
+#include "timing.h"
 
 namespace {
 
-template <class F>
-double millis(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::millis;
 
 std::string profile_string(const std::string& file, const std::string& section, const char* key) {
   std::vector<char> buf(10240);

@@ -175,6 +175,7 @@ void MainWindow::on_created() {
   // 9. First log lines.
   log_->append(texts::startup_title_line());
   log_->append(texts::startup_sync_line(values_.notice_sync));
+  if (auto problem = presentation_.take_start_problem()) log_->append(*problem);
   // 10. Page set-up.
   for (auto [id, caption] : {std::pair{IDC_MODE_GENERIC, texts::kModeGeneric},
                              std::pair{IDC_MODE_PROGRAM, texts::kModeProgram}}) {
@@ -275,6 +276,9 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
     case AutoClicker::kTickMessage:
       clicker_.on_tick(wp);
       return TRUE;
+    case Scheduler::kShowNotLoaded:
+      scheduler_.show_not_loaded();
+      return TRUE;
     case WM_DRAWITEM: {
       const auto& d = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       side_bar_.draw(d, current_page_, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)),
@@ -295,7 +299,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       const auto dc = reinterpret_cast<HDC>(wp);
       // The notice label keeps its colours; every text shows the picture behind it.
       HBRUSH label = msg == WM_CTLCOLORSTATIC ? notice_.label_colours(control, dc) : nullptr;
-      if (HBRUSH b = presentation_.background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
+      if (HBRUSH b = presentation_.background_brush(control, dc, label != nullptr)) return reinterpret_cast<INT_PTR>(b);
       return reinterpret_cast<INT_PTR>(label);
     }
     case WM_ACTIVATE:

@@ -52,10 +52,7 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const auto control = reinterpret_cast<HWND>(lp);
     if (HBRUSH b = self->on_ctl_color(dc, control)) return reinterpret_cast<INT_PTR>(b);
     // Texts, check boxes and radio buttons show the picture behind them; edit boxes stay boxes.
-    wchar_t cls[16] = {};
-    GetClassNameW(control, cls, 16);
-    if (msg != WM_CTLCOLOREDIT && _wcsicmp(cls, L"Edit") != 0)
-      if (HBRUSH b = self->shell_.presentation().background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
+    if (HBRUSH b = self->shell_.presentation().background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
     return FALSE;
   }
   if (self && msg == WM_NOTIFY) {

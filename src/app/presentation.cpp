@@ -132,6 +132,10 @@ SkinStep next_skin_step(int skin, bool custom_file_exists) {
   return {next, std::to_string(next), custom_file_exists};
 }
 
+std::string undecodable_background_line(std::string_view file_name) {
+  return "[背景]载入_图片：" + std::string(file_name) + "无法解码，改用内置背景\r\n";
+}
+
 std::string template_box_title(std::string_view program_title) { return std::string(program_title) + "提示"; }
 
 std::string reveal_arguments(std::string_view path) { return "/select,\"" + std::string(path) + "\""; }

@@ -108,6 +108,9 @@ struct StartBackground {
   bool operator==(const StartBackground&) const = default;
 };
 StartBackground start_background(bool custom_file_exists, int skin);
+// The status-log line, written once at start-up, when the user's picture cannot be decoded and the
+// skin shows instead.
+std::string undecodable_background_line(std::string_view file_name);
 
 // 图形按钮6 pressed: write `skin_value` to default of section skin, delete the custom file when it
 // exists, then apply skin.

@@ -32,12 +32,20 @@ LRESULT CALLBACK capture_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
   switch (msg) {
     case WM_GETDLGCODE:
       return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+    // No key reaches the edit control or the system: the edit control hands Enter to the dialog's
+    // default button, and the system turns a released Alt or F10 into the menu loop, which also
+    // eats the next key.
     case WM_KEYUP:
-    case WM_SYSKEYUP: {
-      LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    case WM_SYSKEYUP:
       (*on_key_up)(static_cast<int>(wp));
-      return r;
-    }
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR:
+      return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, &capture_proc, 1);
       delete on_key_up;

@@ -61,6 +61,14 @@ int ReportList::append(const std::vector<std::string>& cells) {
   return row;
 }
 
+void ReportList::append_rows(const std::vector<std::vector<std::string>>& rows) {
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count()) + rows.size(), LVSICF_NOINVALIDATEALL);
+  for (const auto& cells : rows) append(cells);
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
 void ReportList::erase(int row) { SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); }
 
 void ReportList::clear() { SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0); }

@@ -22,6 +22,8 @@ class ReportList {
   std::string cell(int row, int column) const;  // "" outside the list
   void set_cell(int row, int column, std::string_view text);
   int append(const std::vector<std::string>& cells);  // the new row's index, -1 on failure
+  // Many rows at once: room for all is made first and the list is drawn once, when all are in.
+  void append_rows(const std::vector<std::vector<std::string>>& rows);
   void erase(int row);
   void clear();
   int selected() const;  // -1: none

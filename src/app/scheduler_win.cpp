@@ -61,19 +61,31 @@ std::vector<schedule::Plan> Scheduler::plans() const {
 void Scheduler::set_row(int row, const schedule::Plan& plan) {
   list_.set_cell(row, kTimeColumn, plan.time);
   list_.set_cell(row, kScriptColumn, plan.script);
+  list_.set_cell(row, kStatusColumn, "");  // the dialog took only a time of day
 }
 
 void Scheduler::load() {
   list_.clear();
   const schedule::LoadedPlans loaded =
       schedule::load_plans(shell_.values().program_dir / std::string(schedule::kPlanFileName));
-  {
-    // Many rows keep the window alive while they go in.
-    SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
-    for (const schedule::Plan& p : loaded.plans) list_.append({p.time, p.script});
-    SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_.hwnd(), nullptr, TRUE);
+  // A file that was not loaded is not saved over unasked. The user hears why at once, or at start-up
+  // once the window shows.
+  not_loaded_ = loaded.refusal;
+  if (not_loaded_) {
+    if (shell_.initializing()) PostMessageW(shell_.hwnd(), kShowNotLoaded, 0, 0);
+    else show_not_loaded();
   }
+  // A row whose time the clock never shows says so where the trigger writes its results.
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(loaded.plans.size());
+  bool marked = false;
+  for (const schedule::Plan& p : loaded.plans) {
+    const bool never = !schedule::is_time_of_day(p.time);
+    marked |= never;
+    rows.push_back({p.time, p.script, never ? std::string(schedule::kInvalidTimeStatus) : std::string()});
+  }
+  list_.append_rows(rows);
+  list_.set_column_width(kStatusColumn, marked ? schedule::kMarkedStatusWidth : 0);
   if (auto t = schedule::parse_plan_type(shell_.settings().text(settings::Key::PlanType))) {
     SendMessageW(type_box_, CB_SETCURSEL, static_cast<WPARAM>(*t), 0);
     type_changed();
@@ -83,9 +95,15 @@ void Scheduler::load() {
                  shell_.settings().on(settings::Key::PlanStatus) ? BST_CHECKED : BST_UNCHECKED);
 }
 
+void Scheduler::show_not_loaded() {
+  if (not_loaded_) tools::show_message(shell_.hwnd(), *not_loaded_);
+}
+
 void Scheduler::save() {
+  if (not_loaded_ && list_.count() > 0 && !tools::ask(shell_.hwnd(), schedule::save_over_question())) return;
   const auto result = schedule::save_plans(shell_.values().program_dir / std::string(schedule::kPlanFileName),
                                            plans(), local_now());
+  if (result.saved) not_loaded_.reset();
   if (result.saved && !shell_.save_setting(settings::Key::PlanType, schedule::plan_type_value(type()))) return;
   tools::show_message(shell_.hwnd(), result.message);
 }

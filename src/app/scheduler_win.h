@@ -22,6 +22,10 @@ class Scheduler {
 
   void attach(HWND plan_page);  // the plan page's list and type box
   void load();                  // the plan file and the two settings: start-up and "刷新"
+  // Posted to the main window when the plan file was not loaded at start-up: the reason is shown
+  // once the window is up, not before it.
+  static constexpr UINT kShowNotLoaded = WM_APP + 0x22;
+  void show_not_loaded();
   bool on_command(int id, int code);
   bool on_notify(const NMHDR& n);
 
@@ -56,6 +60,7 @@ class Scheduler {
   schedule::PlanTrigger trigger_;
   schedule::PlanCursor cursor_;
   HWND dialog_ = nullptr;
+  std::optional<Message> not_loaded_;  // why the plan file on disk is not what the list holds
 };
 
 }  // namespace sk

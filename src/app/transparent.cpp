@@ -46,4 +46,11 @@ Cell glyph_cell(Kind kind, bool checked, bool hot, bool disabled) {
   return c;
 }
 
+uint32_t text_colour_over(int mean_luma) { return mean_luma < 128 ? kWhite : kBlack; }
+
+uint32_t halo_colour(uint32_t text_colour) {
+  const uint32_t r = text_colour & 0xFF, g = (text_colour >> 8) & 0xFF, b = (text_colour >> 16) & 0xFF;
+  return text_colour_over(static_cast<int>((299 * r + 587 * g + 114 * b) / 1000));
+}
+
 }  // namespace sk::transparent

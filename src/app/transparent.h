@@ -47,4 +47,11 @@ struct Cell {
 };
 Cell glyph_cell(Kind kind, bool checked, bool hot, bool disabled);
 
+// Text over a picture stays readable whatever the picture: the texts the system draws take black
+// over a light part and white over a dark one (by the mean brightness, 0 to 255, beneath them), and
+// the texts we draw ourselves keep their colour inside a one-pixel outline of the opposite one.
+inline constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;  // COLORREF
+uint32_t text_colour_over(int mean_luma);
+uint32_t halo_colour(uint32_t text_colour);
+
 }  // namespace sk::transparent

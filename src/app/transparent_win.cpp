@@ -85,8 +85,17 @@ void paint(HWND w, HDC target) {
     std::wstring s(static_cast<size_t>(length) + 1, L'\0');
     s.resize(static_cast<size_t>(GetWindowTextW(w, s.data(), length + 1)));
     SetBkMode(mem, TRANSPARENT);
-    SetTextColor(mem, enabled ? prop<COLORREF>(w, kColor) : GetSysColor(COLOR_GRAYTEXT));
+    const COLORREF colour = enabled ? prop<COLORREF>(w, kColor) : GetSysColor(COLOR_GRAYTEXT);
     HGDIOBJ old_font = SelectObject(mem, prop<HFONT>(w, kFont));
+    // The outline first, so the text reads on a dark picture as on a light one.
+    SetTextColor(mem, transparent::halo_colour(colour));
+    for (const POINT step : {POINT{-1, -1}, POINT{0, -1}, POINT{1, -1}, POINT{-1, 0}, POINT{1, 0}, POINT{-1, 1},
+                             POINT{0, 1}, POINT{1, 1}}) {
+      RECT at = text;
+      OffsetRect(&at, step.x, step.y);
+      DrawTextW(mem, s.c_str(), static_cast<int>(s.size()), &at, format | DT_NOPREFIX);
+    }
+    SetTextColor(mem, colour);
     DrawTextW(mem, s.c_str(), static_cast<int>(s.size()), &text, format | DT_NOPREFIX);
     SelectObject(mem, old_font);
   }

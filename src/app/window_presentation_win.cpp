@@ -9,6 +9,7 @@
 #include "app/main_window_win.h"
 #include "app/presentation.h"
 #include "app/shell_texts.h"
+#include "app/transparent.h"
 #include "support/dib_win.h"
 #include "support/handle_win.h"
 #include "support/resource_win.h"
@@ -147,7 +148,10 @@ void WindowPresentation::apply_start_background() {
   const bool custom = std::filesystem::is_regular_file(custom_path(), ec);
   const presentation::StartBackground start = presentation::start_background(custom, skin_);
   std::optional<image::Image> picture;
-  if (start.custom) picture = file_picture(custom_path());
+  if (start.custom) {
+    picture = file_picture(custom_path());
+    if (!picture) start_problem_ = presentation::undecodable_background_line(narrow(std::wstring(kCustomFile)));
+  }
   // A picture of the user's that cannot be read falls back to the stored skin.
   if (!picture && start.skin) picture = skin_picture(*start.skin);
   if (!picture && start.custom) picture = skin_picture(skin_);
@@ -216,7 +220,7 @@ bool WindowPresentation::ensure_scaled() {
   RECT r{};
   GetClientRect(shell_.hwnd(), &r);
   if (r.right <= 0 || r.bottom <= 0) return false;
-  const image::Image fit = image::scaled(*picture_, r.right, r.bottom);
+  image::Image fit = image::scaled(*picture_, r.right, r.bottom);
   if (fit.empty()) return false;
   GdiHandle dib{make_dib(fit)};
   if (!dib) return false;
@@ -225,6 +229,7 @@ bool WindowPresentation::ensure_scaled() {
   SelectObject(scaled_dc_, dib.get());
   scaled_ = std::move(dib);
   scaled_size_ = {fit.width, fit.height};
+  scaled_image_ = std::move(fit);
   brush_.reset(CreatePatternBrush(static_cast<HBITMAP>(scaled_.get())));
   return true;
 }
@@ -239,12 +244,20 @@ bool WindowPresentation::paint_background(HWND window, HDC dc) {
   return true;
 }
 
-HBRUSH WindowPresentation::background_brush(HWND control, HDC dc) {
+HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text_colour) {
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  if (_wcsicmp(cls, L"Edit") == 0) return nullptr;  // a box to read or type in stays a box
   if (!ensure_scaled() || !brush_) return nullptr;
   POINT origin{0, 0};
   MapWindowPoints(control, shell_.hwnd(), &origin, 1);
   SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
   SetBkMode(dc, TRANSPARENT);
+  if (!keep_text_colour) {
+    RECT r{};
+    GetClientRect(control, &r);
+    SetTextColor(dc, transparent::text_colour_over(image::mean_luma(scaled_image_, origin.x, origin.y, r.right, r.bottom)));
+  }
   return static_cast<HBRUSH>(brush_.get());
 }
 

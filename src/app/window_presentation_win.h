@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "support/handle_win.h"
 #include "support/image.h"
@@ -35,9 +37,12 @@ class WindowPresentation {
   // The part of the picture beneath `window` (the main window or one of its descendants), painted into
   // `dc` in the window's client coordinates. False without a picture: the window paints as designed.
   bool paint_background(HWND window, HDC dc);
-  // For WM_CTLCOLOR...: the picture as a brush aligned to the control, drawn behind transparent text;
-  // nullptr without a picture.
-  HBRUSH background_brush(HWND control, HDC dc);
+  // For WM_CTLCOLOR...: the picture as a brush aligned to the control, drawn behind transparent text
+  // in black or white, whichever reads on the picture there (unless `keep_text_colour`); nullptr
+  // without a picture, and for edit boxes (the status log too), which keep their own opaque ground.
+  HBRUSH background_brush(HWND control, HDC dc, bool keep_text_colour = false);
+  // The status-log line for a custom picture that could not be decoded at start-up, once.
+  std::optional<std::string> take_start_problem() { return std::exchange(start_problem_, std::nullopt); }
   void resized();  // the picture is scaled again at the next paint
   int skin() const { return skin_; }
 
@@ -54,6 +59,8 @@ class WindowPresentation {
   HDC scaled_dc_ = nullptr;              // holds scaled_
   SIZE scaled_size_{};
   GdiHandle brush_;
+  image::Image scaled_image_;  // the pixels of scaled_, for the brightness beneath a text
+  std::optional<std::string> start_problem_;
 };
 
 }  // namespace sk

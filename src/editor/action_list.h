@@ -15,7 +15,8 @@ namespace sk::editor {
 enum class EditMode { Add, Change };          // set by opening the add / modify chooser
 enum class InsertPosition { End, Next };      // set by the add chooser's buttons; read in Add mode only
 
-// Program-wide: both keep their last setting, and an editor dialog reads them at each submit.
+// Set by the chooser that opens an editor dialog; the dialog keeps its own copy and reads it at each
+// submit, so a chooser opened later (even one cancelled) changes no dialog already open.
 struct EditState {
   EditMode mode = EditMode::Add;
   InsertPosition position = InsertPosition::End;

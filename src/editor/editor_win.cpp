@@ -103,10 +103,12 @@ INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- The three editor dialogs of this file ------------------------------------------------------------
 
-// One open editor dialog: its kind and where it hands its rows.
+// One open editor dialog: its kind, where it hands its rows, and the mode and position of the chooser
+// that opened it (another chooser opened later changes neither).
 struct EditorDialogAccess {
   ScriptEditor* editor;
   editor::ActionDialog kind;
+  editor::EditState state;
 
   static INT_PTR CALLBACK proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<EditorDialogAccess*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -125,6 +127,15 @@ struct EditorDialogAccess {
           return TRUE;
         }
         return FALSE;
+      case WM_CTLCOLORSTATIC: {
+        // The prompt asks to click the white box: the read-only code boxes draw as text fields.
+        const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lp));
+        if (id != IDC_DLG_CODE && id != IDC_DLG_CODE1 && id != IDC_DLG_CODE2) return FALSE;
+        const auto dc = reinterpret_cast<HDC>(wp);
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+      }
       case WM_DESTROY:
         if (self) self->editor->forget(dlg);
         return FALSE;
@@ -196,19 +207,19 @@ struct EditorDialogAccess {
         auto s = editor::submit(MouseClickFields{selection(dlg, IDC_DLG_LIST1), selection(dlg, IDC_DLG_LIST2),
                                                  item_text(dlg, IDC_DLG_DELAY)});
         set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
-        editor->place(std::move(s.row));
+        editor->place(std::move(s.row), state);
         break;
       }
       case ActionDialog::Key: {
         auto s = editor::submit(KeyFields{item_text(dlg, IDC_DLG_CODE), selection(dlg, IDC_DLG_LIST1), item_text(dlg, IDC_DLG_DELAY)});
         set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
-        editor->place(std::move(s.row));
+        editor->place(std::move(s.row), state);
         break;
       }
       case ActionDialog::Combo: {
         auto s = editor::submit(ComboFields{item_text(dlg, IDC_DLG_CODE1), item_text(dlg, IDC_DLG_CODE2), item_text(dlg, IDC_DLG_DELAY)});
         set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
-        editor->place(std::move(s.row));
+        editor->place(std::move(s.row), state);
         break;
       }
       case ActionDialog::MouseMove:
@@ -276,27 +287,28 @@ void ScriptEditor::close_dialogs() {
 void ScriptEditor::forget(HWND dialog) { std::erase(dialogs_, dialog); }
 
 void ScriptEditor::open_chooser(editor::EditMode mode) {
-  if (mode == editor::EditMode::Add) state_.add_chooser_opened();
-  else state_.modify_chooser_opened();
+  editor::EditState state;
+  if (mode == editor::EditMode::Add) state.add_chooser_opened();
+  else state.modify_chooser_opened();
   ChooserArgs args{this, mode, std::nullopt, false};
   DialogBoxParamW(GetModuleHandleW(nullptr),
                   MAKEINTRESOURCEW(mode == editor::EditMode::Add ? IDD_ADD_CHOOSER : IDD_MODIFY_CHOOSER), shell_.hwnd(),
                   &chooser_proc, reinterpret_cast<LPARAM>(&args));
   if (!args.chosen) return;
-  if (mode == editor::EditMode::Add) state_.add_button_pressed(args.after_selected);
-  open_dialog(*args.chosen);
+  if (mode == editor::EditMode::Add) state.add_button_pressed(args.after_selected);
+  open_dialog(*args.chosen, state);
 }
 
-void ScriptEditor::open_dialog(editor::ActionDialog dialog) {
+void ScriptEditor::open_dialog(editor::ActionDialog dialog, const editor::EditState& state) {
   shell_.set_topmost(false);
   if (dialog == editor::ActionDialog::MouseMove) {
-    tools::open_mouse_move_dialog(shell_.tools_shell(), [this](script::Row row) { place(std::move(row)); });
+    tools::open_mouse_move_dialog(shell_.tools_shell(), [this, state](script::Row row) { place(std::move(row), state); });
     return;
   }
   const int templ = dialog == editor::ActionDialog::MouseClick ? IDD_MOUSE_CLICK
                     : dialog == editor::ActionDialog::Key      ? IDD_KEY
                                                                : IDD_COMBO;
-  auto* access = new EditorDialogAccess{this, dialog};
+  auto* access = new EditorDialogAccess{this, dialog, state};
   // No owner: it stays up beside the main window, and several may be open.
   HWND d = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templ), nullptr, &EditorDialogAccess::proc,
                               reinterpret_cast<LPARAM>(access));
@@ -308,10 +320,11 @@ void ScriptEditor::open_dialog(editor::ActionDialog dialog) {
   ShowWindow(d, SW_SHOW);
 }
 
-// Every dialog's submit lands here, with the mode and position in force and the selection read now.
-void ScriptEditor::place(script::Row row) {
+// Every dialog's submit lands here, with the mode and position it was opened for and the selection
+// read now.
+void ScriptEditor::place(script::Row row, const editor::EditState& state) {
   ActionList& list = shell_.action_list();
-  const editor::Placement p = editor::place_row(state_, list.selected(), list.count());
+  const editor::Placement p = editor::place_row(state, list.selected(), list.count());
   if (p.what == editor::Placement::What::Insert) list.insert(p.index, std::move(row));
   else if (p.what == editor::Placement::What::Replace) list.replace(p.index, std::move(row));
 }
@@ -447,9 +460,19 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           return TRUE;
         case IDC_SAVE_OK: {
           MainWindow& shell = *args->shell;
-          const script::SaveResult r =
-              script::save_script(shell.values().program_dir, item_text(dlg, IDC_SAVE_NAME), item_text(dlg, IDC_SAVE_DESCRIPTION),
-                                  item_text(dlg, IDC_SAVE_REPEAT), shell.action_list().rows(), script::current_local_time());
+          const std::string name = item_text(dlg, IDC_SAVE_NAME), description = item_text(dlg, IDC_SAVE_DESCRIPTION);
+          // A refused name, or text the user would rather change than see as "?", writes nothing and
+          // keeps the dialog with what was typed.
+          if (auto refusal = script::refused_script_name(name)) {
+            show_message(dlg, *refusal);
+            return TRUE;
+          }
+          if (auto question = script::unsaveable_text_question(description, shell.action_list().rows())) {
+            if (!tools::ask(dlg, *question)) return TRUE;
+          }
+          const script::SaveResult r = script::save_script(shell.values().program_dir, name, description,
+                                                           item_text(dlg, IDC_SAVE_REPEAT), shell.action_list().rows(),
+                                                           script::current_local_time());
           show_message(dlg, r.message);
           if (r.saved) args->saved_name = r.name;
           EndDialog(dlg, IDOK);  // whether it saved or not
@@ -534,35 +557,65 @@ void apply_comments(HWND box, const std::vector<editor::TextRange>& ranges) {
   InvalidateRect(box, nullptr, TRUE);
 }
 
+constexpr int kViewerButtonGap = 6;  // between the two file buttons
+
+RECT client_rect_of(HWND dlg, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dlg, id), &r);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 void layout_viewer(HWND dlg) {
   RECT rc;
   GetClientRect(dlg, &rc);
   const editor::BoxSize box = editor::viewer_text_box_size(rc.right, rc.bottom);
-  RECT text;
-  GetWindowRect(GetDlgItem(dlg, IDC_VIEW_TEXT), &text);
-  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&text), 2);
+  const RECT text = client_rect_of(dlg, IDC_VIEW_TEXT);
   MoveWindow(GetDlgItem(dlg, IDC_VIEW_TEXT), text.left, text.top, box.width, box.height, TRUE);
   // The buttons keep to the bottom edge.
   for (int id : {IDC_VIEW_FONT_UP, IDC_VIEW_FONT_DOWN, IDC_VIEW_OPEN_DIR, IDC_VIEW_OPEN_FILE}) {
     HWND b = GetDlgItem(dlg, id);
-    RECT br;
-    GetWindowRect(b, &br);
-    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&br), 2);
+    const RECT br = client_rect_of(dlg, id);
     const int h = br.bottom - br.top;
     int left = br.left;
     if (id == IDC_VIEW_OPEN_DIR || id == IDC_VIEW_OPEN_FILE) {
-      RECT anchor;
-      GetWindowRect(GetDlgItem(dlg, IDC_VIEW_OPEN_FILE), &anchor);
+      const RECT anchor = client_rect_of(dlg, IDC_VIEW_OPEN_FILE);
       const int w_file = anchor.right - anchor.left;
-      left = id == IDC_VIEW_OPEN_FILE ? rc.right - 8 - w_file : rc.right - 8 - w_file - 6 - (br.right - br.left);
+      left = id == IDC_VIEW_OPEN_FILE ? rc.right - 8 - w_file : rc.right - 8 - w_file - kViewerButtonGap - (br.right - br.left);
     }
     SetWindowPos(b, nullptr, left, rc.bottom - 8 - h, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
+// The smallest window at which the buttons do not overlap and the build line is not cut.
+void viewer_min_size(HWND dlg, MINMAXINFO& info) {
+  HWND build = GetDlgItem(dlg, IDC_VIEW_BUILD);
+  if (!build) return;  // still being created
+  const std::wstring text = widen(item_text(dlg, IDC_VIEW_BUILD));
+  SIZE extent{};
+  if (HDC dc = GetDC(build)) {
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(build, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(build, dc);
+  }
+  const RECT down = client_rect_of(dlg, IDC_VIEW_FONT_DOWN), folder = client_rect_of(dlg, IDC_VIEW_OPEN_DIR),
+             file = client_rect_of(dlg, IDC_VIEW_OPEN_FILE);
+  const editor::BoxSize least = editor::viewer_min_client_size(
+      {client_rect_of(dlg, IDC_VIEW_BUILD).left, extent.cx, down.right,
+       (folder.right - folder.left) + kViewerButtonGap + (file.right - file.left)});
+  RECT window{0, 0, least.width, least.height};
+  AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongW(dlg, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(dlg, GWL_EXSTYLE)));
+  info.ptMinTrackSize = {window.right - window.left, window.bottom - window.top};
+}
+
 INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   auto* args = dialog_args<ViewerArgs>(dlg, msg, lp);
   switch (msg) {
+    case WM_GETMINMAXINFO:
+      viewer_min_size(dlg, *reinterpret_cast<MINMAXINFO*>(lp));
+      return TRUE;
     case WM_INITDIALOG: {
       MainWindow& shell = *args->shell;
       using namespace editor::texts;

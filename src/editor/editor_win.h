@@ -31,15 +31,14 @@ class ScriptEditor {
  private:
   friend struct EditorDialogAccess;
   void open_chooser(editor::EditMode mode);
-  void open_dialog(editor::ActionDialog dialog);
-  void place(script::Row row);
+  void open_dialog(editor::ActionDialog dialog, const editor::EditState& state);
+  void place(script::Row row, const editor::EditState& state);
   void quick_edit();
   void save_dialog();
   void viewer();
   void forget(HWND dialog);
 
   MainWindow& shell_;
-  editor::EditState state_;
   std::vector<HWND> dialogs_;  // open editor dialogs (not modal)
 };
 

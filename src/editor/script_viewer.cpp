@@ -82,6 +82,14 @@ BoxSize viewer_text_box_size(int window_width, int window_height) {
   return {std::max(window_width - 16, 0), std::max(window_height - 80, 0)};
 }
 
+BoxSize viewer_min_client_size(const ViewerMeasures& m) {
+  constexpr int kMargin = 8, kGap = 12;
+  const int width = std::max(m.build_line_left + m.build_line_text + kMargin,
+                             m.left_buttons_right + kGap + m.right_buttons + kMargin);
+  // viewer_text_box_size() gives the text box the height less 80.
+  return {width, kViewerMinTextHeight + 80};
+}
+
 std::string explorer_select_command(std::string_view program_dir, std::string_view file_name) {
   std::string path(program_dir);
   if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';

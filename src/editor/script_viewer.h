@@ -73,6 +73,18 @@ struct BoxSize {
 };
 BoxSize viewer_text_box_size(int window_width, int window_height);
 
+// What the viewer's smallest size depends on, in pixels of its client area.
+struct ViewerMeasures {
+  int build_line_left = 0;     // where the build line starts
+  int build_line_text = 0;     // the width of its text
+  int left_buttons_right = 0;  // the right edge of "字体 -" (the font buttons stay at the left)
+  int right_buttons = 0;       // both file buttons with the gap between them (they keep to the right)
+};
+// The smallest client area at which nothing overlaps or is cut: the build line whole, the font and
+// the file buttons on one row with a gap between, a text box at least kViewerMinTextHeight high.
+inline constexpr int kViewerMinTextHeight = 60;
+BoxSize viewer_min_client_size(const ViewerMeasures& m);
+
 // "打开脚本目录": "explorer /select, " + program directory + "\" + file name, which opens the file
 // manager with the file selected. The path is quoted when it holds a blank or a comma, as the file
 // manager would otherwise cut it there.

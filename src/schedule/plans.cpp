@@ -39,22 +39,32 @@ std::string first_line(const DateTime& now) {
 }
 
 std::string plan_file_bytes(std::span<const Plan> plans, const DateTime& now) {
-  ini::Document doc(utf8_to_gbk(first_line(now)));
+  std::vector<std::string> sections;
+  sections.reserve(plans.size());
+  std::vector<ini::Entry> entries;
+  entries.reserve(2 * plans.size());
   for (size_t i = 0; i < plans.size(); ++i) {
-    const std::string section = std::to_string(i + 1);
-    doc.set(section, kTimeKey, first_line_of(plans[i].time));
-    doc.set(section, kScriptKey, first_line_of(plans[i].script));
+    const std::string& section = sections.emplace_back(std::to_string(i + 1));
+    entries.push_back({section, kTimeKey, first_line_of(plans[i].time)});
+    entries.push_back({section, kScriptKey, first_line_of(plans[i].script)});
   }
+  ini::Document doc(utf8_to_gbk(first_line(now)));
+  doc.set_all(entries);  // one pass: a key at a time re-indexes the whole file each time
   return doc.bytes();
 }
 
-std::vector<Plan> plans_from_bytes(std::string_view gbk_bytes) {
+size_t plan_count(std::string_view gbk_bytes) {
   size_t count = 0;
   for (size_t i = 0; i < gbk_bytes.size();) {
     if (gbk_bytes[i] == '[') ++count;
     const size_t step = gbk_char_size(gbk_bytes, i);
     i += step == 0 ? 1 : step;
   }
+  return count;
+}
+
+std::vector<Plan> plans_from_bytes(std::string_view gbk_bytes) {
+  const size_t count = plan_count(gbk_bytes);
   const ini::Document doc{std::string(gbk_bytes)};
   std::vector<Plan> plans;
   plans.reserve(count);
@@ -70,13 +80,23 @@ LoadedPlans load_plans(const std::filesystem::path& plan_file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(plan_file, ec)) return out;
   out.found = true;
-  const uintmax_t size = std::filesystem::file_size(plan_file, ec);
-  if (ec || size > kMaxPlanFileBytes) {
-    out.too_large = !ec;
+  const auto refuse = [&](std::string why) {
+    out.refusal = Message{std::string(kPlanFileName) + "：" + why + "，未载入计划！保存计划会覆盖这个文件。",
+                          std::string(kSavedTitle), MessageIcon::Warning};
     return out;
-  }
-  out.plans = plans_from_bytes(ini::Document::load(plan_file).bytes());
+  };
+  const uintmax_t size = std::filesystem::file_size(plan_file, ec);
+  if (ec) return out;
+  if (size > kMaxPlanFileBytes) return refuse("文件超过" + std::to_string(kMaxPlanFileBytes >> 20) + "MB");
+  const std::string bytes = ini::Document::load(plan_file).bytes();
+  if (plan_count(bytes) > kMaxPlans) return refuse("计划超过" + std::to_string(kMaxPlans) + "个");
+  out.plans = plans_from_bytes(bytes);
   return out;
+}
+
+Message save_over_question() {
+  return {std::string(kPlanFileName) + "没有载入，保存会用列表中的计划替换它原有的全部内容。是否保存？",
+          std::string(kSavedTitle), MessageIcon::Warning};
 }
 
 SaveResult save_plans(const std::filesystem::path& plan_file, std::span<const Plan> plans, const DateTime& now) {
@@ -120,7 +140,20 @@ std::optional<Message> validate_plan(const TimeParts& parts, std::string_view sc
     return Message{"时间和脚本不能为空，因为不能添加无效的脚本计划！", std::string(kInfoTitle),
                    MessageIcon::Information};
   }
+  if (const std::string time = join_plan_time(parts); !is_time_of_day(time)) {
+    return Message{"“" + time + "”不是有效的时间，计划不会触发！\r\n请按24小时计时法填写两位数的时、分、秒：00:00:00-23:59:59",
+                   std::string(kInfoTitle), MessageIcon::Warning};
+  }
   return std::nullopt;
+}
+
+bool is_time_of_day(std::string_view time) {
+  const auto two_digits = [&](size_t at, int most) {
+    const char hi = time[at], lo = time[at + 1];
+    return hi >= '0' && hi <= '9' && lo >= '0' && lo <= '9' && (hi - '0') * 10 + (lo - '0') <= most;
+  };
+  return time.size() == 8 && time[2] == ':' && time[5] == ':' && two_digits(0, 23) && two_digits(3, 59) &&
+         two_digits(6, 59);
 }
 
 // ---- Sequential mode -----------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ using script::Message;
 using script::MessageIcon;
 
 struct Plan {
-  std::string time;    // "hh:mm:ss" as typed, never validated (a plan of "7:5:0" simply never matches)
+  std::string time;    // "hh:mm:ss"; a loaded file may hold any text (see is_time_of_day)
   std::string script;  // script file name, e.g. "zuroro_daily.ini"
   bool operator==(const Plan&) const = default;
 };
@@ -60,6 +60,9 @@ int time_column_width(PlanType type);
 
 // Larger files are refused: every "[" makes a row, so a big file of them would cost gigabytes.
 inline constexpr uintmax_t kMaxPlanFileBytes = 1u << 20;
+// A file of more plans is refused too: the plan list fills on the UI thread before the window shows,
+// and a plan a second for a whole day is still far fewer than this.
+inline constexpr size_t kMaxPlans = 10'000;
 
 // "# 由霜岭挂机订阅版8.97自动生成：" + date-time text + CR LF CR LF (UTF-8).
 std::string first_line(const DateTime& now);
@@ -71,13 +74,20 @@ std::string plan_file_bytes(std::span<const Plan> plans, const DateTime& now);
 // GBK trail byte 0x5B is no "[" character); row i holds plan_time and plan_ini of section i, "" when
 // missing.
 std::vector<Plan> plans_from_bytes(std::string_view gbk_bytes);
+size_t plan_count(std::string_view gbk_bytes);  // the number of rows plans_from_bytes() makes
 
 struct LoadedPlans {
-  bool found = false;      // false: no plan file; the list is emptied all the same
-  bool too_large = false;  // above kMaxPlanFileBytes: no rows
+  bool found = false;  // false: no plan file; the list is emptied all the same
+  // The file exists but was not loaded (above kMaxPlanFileBytes, or more than kMaxPlans plans): no
+  // rows, and this says why (title "霜岭软件提醒", warning icon). The list must not be saved over
+  // such a file without save_over_question().
+  std::optional<Message> refusal;
   std::vector<Plan> plans;
 };
+// The plans are counted before any is made, so a refused file costs one pass over its bytes.
 LoadedPlans load_plans(const std::filesystem::path& plan_file);
+// Asked (Yes / No) before "保存" replaces a plan file that was not loaded.
+Message save_over_question();
 
 struct SaveResult {
   bool saved = false;  // when true the caller writes plan_type through the settings
@@ -112,8 +122,17 @@ TimeParts split_plan_time(std::string_view time);
 std::string join_plan_time(const TimeParts& parts);
 // The boxes of a new plan: "00" in sequential mode, the trigger clock text in timed mode.
 TimeParts initial_time_parts(PlanType type, const script::LocalTime& now);
-// The refusal when the script or any time part is empty; nullopt when the plan may be added.
+// The refusal when the script or any time part is empty, or when the time is no time of day;
+// nullopt when the plan may be added.
 std::optional<Message> validate_plan(const TimeParts& parts, std::string_view script);
+
+// "hh:mm:ss" with two digits each, 00:00:00 to 23:59:59: the only texts the trigger clock can show
+// ("7:5:0" and "25:61:00" never match it).
+bool is_time_of_day(std::string_view time);
+// What a loaded row whose time is no time of day shows in the status column.
+inline constexpr std::string_view kInvalidTimeStatus = "时间无效，不会触发";
+// The status column's width once a row is marked, so the mark can be read.
+inline constexpr int kMarkedStatusWidth = 120;
 
 // ---- Sequential mode -----------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "support/file_name.h"
 #include "support/ini.h"
 
 namespace sk::script {
@@ -302,9 +303,40 @@ std::string script_file_bytes(std::string_view description, std::string_view rep
   return utf8_to_gbk(text);
 }
 
+std::optional<Message> unsaveable_text_question(std::string_view description, std::span<const Row> rows) {
+  const auto ask = [](std::string_view where, size_t line) {
+    return Message{std::string(where) + "第 " + std::to_string(line) + " 行含有无法保存的字符，是否用“?”代替后保存？",
+                   std::string(kSaveMessageTitle), MessageIcon::Warning};
+  };
+  for (size_t n = 0; n < rows.size(); ++n) {
+    if (!gbk_can_hold(first_line(rows[n].action)) || !gbk_can_hold(first_line(rows[n].description)))
+      return ask("", n + 1);
+  }
+  size_t line = 0;
+  for (size_t pos = 0; pos < description.size();) {
+    const size_t end = std::min(description.find_first_of("\r\n", pos), description.size());
+    ++line;
+    if (!gbk_can_hold(description.substr(pos, end - pos))) return ask("脚本说明", line);
+    pos = end + (description.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> refused_script_name(std::string_view name) {
+  // "..\x.ini" would land in the parent folder, where the script list never shows it.
+  if (name.empty() || is_plain_file_name(name)) return std::nullopt;
+  return Message{std::string(name) + std::string(kNameRefusedSuffix), std::string(kNameRefusedTitle), MessageIcon::Warning};
+}
+
 SaveResult save_script(const std::filesystem::path& dir, std::string_view name, std::string_view description,
                        std::string_view repeat, std::span<const Row> rows, const LocalTime& now) {
   SaveResult result;
+  if (auto refusal = refused_script_name(name)) {
+    result.name_refused = true;
+    result.name = name;
+    result.message = std::move(*refusal);
+    return result;
+  }
   result.name = accepts_script_name(name) ? std::string(name) : default_script_name(now);
   result.saved = ini::replace_file_atomically(script_path(dir, result.name),
                                               script_file_bytes(description, repeat, rows, now));

@@ -17,6 +17,7 @@
 // return what the action list, the repeat-count box and the message box are to show.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ inline constexpr std::string_view kSaveMessageTitle = "霜岭软件提醒";
 inline constexpr std::string_view kSavedSuffix = "：保存完毕！";
 inline constexpr std::string_view kWriteFailedSuffix = "：写入文件失败，请检查是否被安全软件拦截权限！";
 inline constexpr std::string_view kLoadMessageTitle = kSaveMessageTitle;
+inline constexpr std::string_view kNameRefusedTitle = "无法保存";
+inline constexpr std::string_view kNameRefusedSuffix =
+    "：脚本名称只能是程序目录里的文件名，不能含有 \\ / : 等字符，也不能是 CON、NUL 等设备名，未保存！";
 
 // One row of the action list: column 0 and column 1.
 struct Row {
@@ -98,7 +102,10 @@ using sk::MessageIcon;
 
 struct SaveResult {
   bool saved = false;
-  std::string name;  // the file name used: the typed name, or default_script_name() when refused
+  // The typed name names no plain file in the directory (see is_plain_file_name): nothing was
+  // written, and the message says why.
+  bool name_refused = false;
+  std::string name;  // the file name used: the typed name, or default_script_name() when not accepted
   Message message;   // name + "：保存完毕！", or name + "：写入文件失败，请检查是否被安全软件拦截权限！"
 };
 
@@ -113,9 +120,21 @@ bool accepts_script_name(std::string_view name);
 std::string script_file_bytes(std::string_view description, std::string_view repeat,
                               std::span<const Row> rows, const LocalTime& now);
 
-// Saves the rows as dir/name (or dir/default_script_name(now) when the name is refused), replacing
-// the whole file atomically: on failure the previous file stays as it was and nothing is written.
-// The message has the title "霜岭软件提醒" and the information icon in both cases.
+// The refusal (title "无法保存", warning icon) of a typed name that is not a plain file name
+// ("..\x.ini", "C:\x.ini", "sub/x.ini", "CON.ini"): saved as typed it would leave the program
+// directory or name a device. Nothing for a plain name, or an empty one (saved under a default name).
+std::optional<Message> refused_script_name(std::string_view name);
+
+// The question to ask before a save when the text holds characters the GBK file cannot (they would
+// be written as "?"): it names the first row that does, counting from 1 ("第 N 行…"), or else the
+// first such line of the description ("脚本说明第 N 行…"). Nothing when every character can be written.
+// Only what is written counts: a value's text after its first line break is never saved.
+std::optional<Message> unsaveable_text_question(std::string_view description, std::span<const Row> rows);
+
+// Saves the rows as dir/name (or dir/default_script_name(now) when the name is not accepted),
+// replacing the whole file atomically: on failure the previous file stays as it was and nothing is
+// written. The message has the title "霜岭软件提醒" and the information icon in both cases. A name
+// refused_script_name() refuses writes nothing; its refusal is the message.
 SaveResult save_script(const std::filesystem::path& dir, std::string_view name, std::string_view description,
                        std::string_view repeat, std::span<const Row> rows, const LocalTime& now);
 

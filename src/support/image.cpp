@@ -245,4 +245,18 @@ Image scaled(const Image& source, int width, int height) {
   return result;
 }
 
+int mean_luma(const Image& image, int x, int y, int width, int height) {
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + width, image.width), bottom = std::min(y + height, image.height);
+  if (left >= right || top >= bottom || image.empty()) return 255;
+  uint64_t sum = 0;
+  for (int row = top; row < bottom; ++row) {
+    for (int col = left; col < right; ++col) {
+      const uint32_t p = image.at(col, row);  // bytes B, G, R, A
+      sum += 299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF);
+    }
+  }
+  return static_cast<int>(sum / (1000 * static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top)));
+}
+
 }  // namespace sk::image

@@ -38,4 +38,8 @@ std::optional<Image> decode(std::span<const uint8_t> bytes);
 // size that is not allowed.
 Image scaled(const Image& source, int width, int height);
 
+// Mean brightness (0 to 255, weights 299/587/114 for red, green, blue) of the pixels of the rectangle
+// that lie in the picture; 255 when none does.
+int mean_luma(const Image& image, int x, int y, int width, int height);
+
 }  // namespace sk::image

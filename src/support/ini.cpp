@@ -1,5 +1,6 @@
 #include "support/ini.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -171,26 +172,78 @@ std::string Document::get(std::string_view section, std::string_view key, std::s
 }
 
 void Document::set(std::string_view section, std::string_view key, std::string_view value) {
-  const auto s = api_name(section);
-  const auto k = api_name(key);
-  if (!s || !k) return;
-  std::string v = utf8_to_gbk(value.substr(0, value.find_first_of("\r\n")));
+  const Entry one{section, key, value};
+  set_all({&one, 1});
+}
+
+void Document::set_all(std::span<const Entry> entries) {
   if (!index_) reindex();
-  const auto sec = index_->sections.find(fold(*s));
-  if (sec == index_->sections.end()) {
-    std::string add;
-    if (bytes_.size() > bom_size(bytes_) && bytes_.back() != '\n') add += "\r\n";
-    add += "[" + *s + "]\r\n" + *k + "=" + v + "\r\n";
-    bytes_ += add;
-  } else if (const auto found = sec->second.keys.find(fold(*k)); found != sec->second.keys.end()) {
-    const Index::Key& at = found->second;
-    if (bytes_.compare(at.value_begin, at.value_end - at.value_begin, v) == 0) return;
-    bytes_.replace(at.value_begin, at.value_end - at.value_begin, v);
-  } else {
-    std::string add = sec->second.insert_needs_line_end ? "\r\n" : "";
-    add += *k + "=" + v + "\r\n";
-    bytes_.insert(sec->second.insert_at, add);
+  // New keys of one section, in the order first set; a key set again keeps its place.
+  struct NewKeys {
+    std::vector<std::pair<std::string, std::string>> lines;  // name as first spelled, GBK value
+    std::unordered_map<std::string, size_t> at;               // folded name -> index in lines
+    void set(std::string name, std::string value) {
+      const auto [it, fresh] = at.try_emplace(fold(name), lines.size());
+      if (fresh) lines.emplace_back(std::move(name), std::move(value));
+      else lines[it->second].second = std::move(value);
+    }
+  };
+  std::unordered_map<const Index::Key*, std::string> replaced;   // existing key -> its last value
+  std::unordered_map<const Index::Section*, NewKeys> added;      // existing section -> keys it gains
+  std::vector<std::pair<std::string, NewKeys>> appended;         // new sections, in first-use order
+  std::unordered_map<std::string, size_t> appended_at;           // folded name -> index in appended
+  for (const Entry& e : entries) {
+    const auto s = api_name(e.section);
+    const auto k = api_name(e.key);
+    if (!s || !k) continue;
+    std::string v = utf8_to_gbk(e.value.substr(0, e.value.find_first_of("\r\n")));
+    const std::string folded = fold(*s);
+    if (const auto sec = index_->sections.find(folded); sec != index_->sections.end()) {
+      if (const auto found = sec->second.keys.find(fold(*k)); found != sec->second.keys.end())
+        replaced[&found->second] = std::move(v);
+      else
+        added[&sec->second].set(*k, std::move(v));
+      continue;
+    }
+    const auto [it, fresh] = appended_at.try_emplace(folded, appended.size());
+    if (fresh) appended.emplace_back(*s, NewKeys{});
+    appended[it->second].second.set(*k, std::move(v));
   }
+
+  // Every change in place is a splice at a distinct position: a value inside its line, or new key
+  // lines at the start of the line after a section's last key.
+  struct Splice {
+    size_t at, erase;
+    std::string text;
+  };
+  std::vector<Splice> splices;
+  for (auto& [key, v] : replaced) {
+    const size_t size = key->value_end - key->value_begin;
+    if (bytes_.compare(key->value_begin, size, v) != 0) splices.push_back({key->value_begin, size, std::move(v)});
+  }
+  const auto key_lines = [](const NewKeys& keys) {
+    std::string text;
+    for (const auto& [name, value] : keys.lines) text += name + "=" + value + "\r\n";
+    return text;
+  };
+  for (const auto& [section, keys] : added)
+    splices.push_back({section->insert_at, 0, (section->insert_needs_line_end ? "\r\n" : "") + key_lines(keys)});
+  if (splices.empty() && appended.empty()) return;
+  std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.at < b.at; });
+
+  std::string out;
+  out.reserve(bytes_.size() + 64 * entries.size());
+  size_t from = 0;
+  for (const Splice& sp : splices) {
+    out.append(bytes_, from, sp.at - from).append(sp.text);
+    from = sp.at + sp.erase;
+  }
+  out.append(bytes_, from);
+  for (const auto& [name, keys] : appended) {
+    if (out.size() > bom_size(out) && out.back() != '\n') out += "\r\n";
+    out += "[" + name + "]\r\n" + key_lines(keys);
+  }
+  bytes_ = std::move(out);
   reindex();
 }
 

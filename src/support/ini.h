@@ -8,6 +8,7 @@
 // docs/ini.md has the full rules and how they compare with the system's.
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ bool write(const std::filesystem::path& file, std::string_view section, std::str
 // nothing written); empty names give false.
 bool remove(const std::filesystem::path& file, std::string_view section, std::string_view key);
 
+// One key to write (UTF-8).
+struct Entry {
+  std::string_view section, key, value;
+};
+
 // The same operations over file content held in memory (GBK bytes), for callers that read many keys.
 class Document {
  public:
@@ -40,6 +46,9 @@ class Document {
   static Document load(const std::filesystem::path& file);  // missing file -> empty document
   std::string get(std::string_view section, std::string_view key, std::string_view fallback) const;
   void set(std::string_view section, std::string_view key, std::string_view value);
+  // The bytes set() would give for each entry in turn, in one pass over the document: writing N
+  // keys costs O(N + size), where N calls of set() re-index N times.
+  void set_all(std::span<const Entry> entries);
   bool erase(std::string_view section, std::string_view key);
   const std::string& bytes() const { return bytes_; }
 

@@ -73,6 +73,8 @@ std::string utf8_to_gbk(std::string_view utf8) {
   return convert_framed(utf8, utf8_char_size, detail::utf8_run_to_gbk);
 }
 
+bool gbk_can_hold(std::string_view utf8) { return gbk_to_utf8(utf8_to_gbk(utf8)) == utf8; }
+
 int32_t text_to_int(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;

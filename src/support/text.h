@@ -33,6 +33,9 @@ constexpr bool contains_ignoring_ascii_case(std::string_view text, std::string_v
 //   characters outside code page 936 such as U+00E9 or U+1F600) becomes one '?', never a best fit.
 std::string gbk_to_utf8(std::string_view gbk);
 std::string utf8_to_gbk(std::string_view utf8);
+// True when every character of the UTF-8 text survives the trip to GBK and back: nothing of it
+// would be written as '?'.
+bool gbk_can_hold(std::string_view utf8);
 
 // Size of the GBK character starting at gbk[i]: 1 for a single byte (0x00-0x80), 2 for a lead byte
 // 0x81-0xFE followed by a trail byte 0x40-0x7E/0x80-0xFE, 0 for a byte that starts no character.

@@ -79,14 +79,22 @@ std::string text_of(HWND control) {
 
 void set_text(HWND control, std::string_view utf8) { SetWindowTextW(control, widen(utf8).c_str()); }
 
-void show_message(HWND owner, const Message& message) {
+namespace {
+
+int box(HWND owner, const Message& message, UINT buttons) {
   UINT icon = 0;
   switch (message.icon) {
     case MessageIcon::None: break;
     case MessageIcon::Information: icon = MB_ICONINFORMATION; break;
     case MessageIcon::Warning: icon = MB_ICONWARNING; break;
   }
-  MessageBoxW(owner, widen(message.text).c_str(), widen(message.title).c_str(), MB_OK | icon | MB_TASKMODAL);
+  return MessageBoxW(owner, widen(message.text).c_str(), widen(message.title).c_str(), buttons | icon | MB_TASKMODAL);
 }
+
+}  // namespace
+
+void show_message(HWND owner, const Message& message) { box(owner, message, MB_OK); }
+
+bool ask(HWND owner, const Message& question) { return box(owner, question, MB_YESNO) == IDYES; }
 
 }  // namespace sk::tools

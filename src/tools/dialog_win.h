@@ -22,6 +22,8 @@ void allow_integers_only(HWND edit);
 
 // Task-modal, owned by `owner`.
 void show_message(HWND owner, const Message& message);
+// The same with Yes and No buttons; true for Yes.
+bool ask(HWND owner, const Message& question);
 
 // A DC borrowed with GetDC, given back with ReleaseDC (a window DC, or the screen's with no window).
 struct BorrowedDc {

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +16,13 @@
 using namespace e2e;
 
 namespace {
+
+COLORREF screen_pixel(POINT p) {
+  HDC dc = GetDC(nullptr);
+  const COLORREF c = GetPixel(dc, p.x, p.y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
 
 std::vector<std::string> rows_of(const Control& list) {
   std::vector<std::string> out;
@@ -43,6 +52,15 @@ struct Editor : ::testing::Test {
     return open("动作按钮1", "添加动作 - 霜岭编程", button, caption, after_selected);
   }
   void submit(HWND dialog) const { app->control_in(dialog, "动作/按钮3").click(); }
+  // A real double click on the first row opens quick edit for it.
+  HWND quick_edit_first_row() const {
+    list().select_list_row(0);
+    app->activate();
+    const RECT r = list().screen_rect();
+    const RECT header = Control(reinterpret_cast<HWND>(list().send(LVM_GETHEADER))).screen_rect();
+    xdo::click({r.left + 30, header.bottom + 8}, 1, 2);
+    return app->wait_window("第【1】行编程动作修改 - 霜岭编程");
+  }
   ProgramDir dir;
   std::optional<App> app;
 };
@@ -72,6 +90,63 @@ TEST_F(Editor, KeyDialogSubmittedWithoutAKeyAddsTheDefaultRowAndStaysOpen) {
   EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次",
                                                         "j2-17,49:1000;|1000毫秒后: 组合键Ctrl键+1键",
                                                         "j2-116,49:1000;|1000毫秒后: 组合键F5键+1键"}));
+}
+
+// The code boxes take every key for themselves: Enter, Tab, Esc, both Alt keys, F10 and the Windows
+// key show as codes, no row is added and the dialog stays; Alt in one box and F4 in the other build
+// the combination the dialog's advice names.
+TEST_F(Editor, CodeBoxesCaptureTheKeysADialogWouldTakeForItself) {
+  start();
+  HWND key = add("动作选择/按钮x3", "键盘动作 - 霜岭编程");
+  const Control code = app->control_in(key, "动作/编辑框jm");
+  activate(key);
+  xdo::click(code.screen_center());
+  const struct {
+    const char* xkey;
+    const char* code;
+    const char* name;
+  } keys[] = {{"Return", "13", "回车键"}, {"F5", "116", "F5键"},    {"alt", "18", "Alt键"}, {"Tab", "9", "Tab键"},
+              {"F10", "121", "F10键"},  {"Escape", "27", "Esc键"}, {"Alt_R", "18", "Alt键"}, {"F5", "116", "F5键"},
+              {"super", "91", "Win键"}, {"Return", "13", "回车键"}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.xkey);
+    xdo::key(k.xkey);
+    // A key after Alt or F10 is not lost to a menu loop: each shows in turn.
+    EXPECT_TRUE(wait_until([&] { return code.text() == k.code; }, 3000ms)) << code.text();
+    EXPECT_EQ(app->control_in(key, "动作/标签1").text(), k.name);
+    EXPECT_EQ(list().list_count(), 0) << "the dialog's default button fired";
+  }
+  EXPECT_TRUE(app->has_window("键盘动作 - 霜岭编程"));
+  // The box the prompt asks to click is white, as a text field.
+  const RECT box = code.screen_rect();
+  EXPECT_EQ(screen_pixel({box.right - 5, (box.top + box.bottom) / 2}), RGB(255, 255, 255));
+  submit(key);
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-13,0:1000;|1000毫秒后: 按键回车键 > 敲击一次"}));
+
+  HWND combo = add("动作选择/按钮x4", "组合键动作 - 霜岭编程");
+  activate(combo);
+  xdo::click(app->control_in(combo, "动作/编辑框jm1").screen_center());
+  xdo::key("alt");
+  ASSERT_TRUE(wait_until([&] { return app->control_in(combo, "动作/编辑框jm1").text() == "18"; }, 3000ms));
+  xdo::click(app->control_in(combo, "动作/编辑框jm2").screen_center());
+  xdo::key("F4");
+  ASSERT_TRUE(wait_until([&] { return app->control_in(combo, "动作/编辑框jm2").text() == "115"; }, 3000ms));
+  submit(combo);
+  EXPECT_EQ(rows_of(list())[1], "j2-18,115:1000;|1000毫秒后: 组合键Alt键+F4键");
+}
+
+// An add dialog keeps adding after the modify chooser was opened and cancelled.
+TEST_F(Editor, AnOpenAddDialogKeepsItsModeWhenTheModifyChooserIsCancelled) {
+  start({"j-65,0:10;", "j-66,0:10;"});
+  list().select_list_row(0);
+  HWND key = add("动作选择/按钮x3", "键盘动作 - 霜岭编程");
+  app->control("动作按钮2").post_click();
+  HWND chooser = app->wait_window("修改动作 - 霜岭编程");
+  Control(chooser).post(WM_CLOSE);
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("修改动作 - 霜岭编程"); }, 3000ms));
+  submit(key);
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-65,0:10;|row", "j-66,0:10;|row",
+                                                        "j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次"}));
 }
 
 // "插入选中行后面" with row 0 selected: each submit lands right after row 0, so three submits end up
@@ -138,12 +213,7 @@ TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {
 // the dialog stays; one with an action line inside is stored exactly as typed.
 TEST_F(Editor, QuickEditRefusesTextWithoutAnActionLineAndStoresTheRestAsTyped) {
   start({"j-65,0:10;", "j-66,0:10;"});
-  list().select_list_row(0);
-  app->activate();
-  const RECT r = list().screen_rect();
-  const RECT header = Control(reinterpret_cast<HWND>(list().send(LVM_GETHEADER))).screen_rect();
-  xdo::click({r.left + 30, header.bottom + 8}, 1, 2);
-  HWND edit = app->wait_window("第【1】行编程动作修改 - 霜岭编程");
+  HWND edit = quick_edit_first_row();
   EXPECT_EQ(app->control_in(edit, "快速修改/编辑框1").text(), "j-65,0:10;");
   app->control_in(edit, "快速修改/编辑框1").set_text("s-1,1:200");
   app->control_in(edit, "快速修改/按钮1").post_click();
@@ -189,6 +259,61 @@ TEST_F(Editor, SavedScriptIsWrittenExactlyListedAndLoadsBack) {
   EXPECT_EQ(app->control("循环次数_编辑框").text(), "3");
 }
 
+// A name that would leave the program folder or name a device is refused and the dialog stays; a row
+// the GBK file cannot hold asks first, and No writes nothing.
+TEST_F(Editor, SaveRefusesPathNamesAndAsksBeforeLosingCharacters) {
+  start({"j-65,0:10;"});
+  app->control("按钮6").post_click();
+  HWND save = app->wait_window("生成脚本 - 霜岭编程");
+  const Control name = app->control_in(save, "生成脚本/编辑框1");
+  for (const char* typed : {"..\\zuroro_a.ini", "C:\\zuroro_b.ini", "sub/zuroro_c.ini", "CON.ini"}) {
+    SCOPED_TRACE(typed);
+    name.set_text(typed);
+    app->control_in(save, "生成脚本/按钮1").post_click();
+    const MsgBox box = app->wait_message_box("无法保存");
+    EXPECT_EQ(box.text, std::string(typed) +
+                            "：脚本名称只能是程序目录里的文件名，不能含有 \\ / : 等字符，也不能是 CON、NUL 等设备名，未保存！");
+    box.press();
+    app->sync();
+    EXPECT_TRUE(app->has_window("生成脚本 - 霜岭编程"));
+  }
+  app->control_in(save, "生成脚本/按钮2").post_click();
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("生成脚本 - 霜岭编程"); }, 3000ms));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "zuroro_a.ini"));
+  EXPECT_FALSE(std::filesystem::exists("C:\\zuroro_b.ini"));
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string f = e.path().filename().string();
+    if (f.starts_with("zuroro") || f.starts_with("CON") || f == "sub") files.push_back(f);
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"zuroro_base.ini"}));
+
+  // An emoji typed into the row's description through quick edit.
+  HWND edit = quick_edit_first_row();
+  app->control_in(edit, "快速修改/编辑框2").set_text("笑脸😀");
+  app->control_in(edit, "快速修改/按钮1").post_click();
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("第【1】行编程动作修改 - 霜岭编程"); }, 3000ms));
+  for (int answer : {IDNO, IDYES}) {
+    app->control("按钮6").post_click();
+    save = app->wait_window("生成脚本 - 霜岭编程");
+    app->control_in(save, "生成脚本/编辑框1").set_text("zuroro_emoji.ini");
+    app->control_in(save, "生成脚本/按钮1").post_click();
+    const MsgBox question = app->wait_message_box("霜岭软件提醒");
+    EXPECT_EQ(question.text, "第 1 行含有无法保存的字符，是否用“?”代替后保存？");
+    question.press(answer);
+    if (answer == IDNO) {
+      app->sync();
+      EXPECT_FALSE(dir.exists("zuroro_emoji.ini"));
+      app->control_in(save, "生成脚本/按钮2").post_click();
+      ASSERT_TRUE(wait_until([&] { return !app->has_window("生成脚本 - 霜岭编程"); }, 3000ms));
+    }
+  }
+  const MsgBox saved = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(saved.text, "zuroro_emoji.ini：保存完毕！");
+  saved.press();
+  EXPECT_NE(dir.read("zuroro_emoji.ini").find(gbk("task_des=笑脸?\r\n")), std::string::npos);
+}
+
 // The viewer shows the file with its build line; a script of 100,000 rows with comments opens while
 // the window keeps answering (the comments are coloured a chunk at a time).
 TEST_F(Editor, ViewerShowsTheScriptAndALargeOneKeepsTheWindowAnswering) {
@@ -210,6 +335,26 @@ TEST_F(Editor, ViewerShowsTheScriptAndALargeOneKeepsTheWindowAnswering) {
     Control(viewer).send(WM_NULL, 0, 0, 2000ms);  // and while the comments are coloured
     Sleep(100);
   }
+  // Made as small as it goes, it keeps its buttons apart and inside.
+  SetWindowPos(viewer, nullptr, 0, 0, 60, 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  app->sync();
+  RECT client;
+  GetClientRect(viewer, &client);
+  std::vector<RECT> buttons;
+  for (const char* name : {"脚本查看/按钮3", "脚本查看/按钮4", "脚本查看/按钮1", "脚本查看/按钮2"}) {
+    RECT b = app->control_in(viewer, name).screen_rect();
+    MapWindowPoints(nullptr, viewer, reinterpret_cast<POINT*>(&b), 2);
+    EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= client.right && b.bottom <= client.bottom) << name;
+    for (const RECT& other : buttons) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &b, &other)) << name << " overlaps another button";
+    }
+    buttons.push_back(b);
+  }
+  RECT box = text.screen_rect();
+  MapWindowPoints(nullptr, viewer, reinterpret_cast<POINT*>(&box), 2);
+  EXPECT_LE(box.bottom, buttons[0].top) << "the text box runs into the buttons";
+  EXPECT_GT(box.bottom - box.top, 40);
   Control(viewer).post(WM_CLOSE);
   ASSERT_TRUE(wait_until([&] { return !app->has_window("zuroro_big.ini"); }, 5000ms));
   app->window().send(WM_NULL, 0, 0, 5000ms);  // closing a large viewer does not hold the window

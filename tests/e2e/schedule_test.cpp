@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "driver.h"
@@ -93,7 +94,7 @@ TEST_F(Unattended, TimedPlanStartsItsScriptOnceAndStaysArmed) {
   EXPECT_EQ(key_downs(target->events()), std::vector<long long>{65});
   const Control plans = app->control("超级列表框3");
   EXPECT_EQ(plans.list_cell(0, 2).size(), std::string("2026-01-01 00:00:00").size()) << plans.list_cell(0, 2);
-  EXPECT_EQ(plans.list_cell(1, 2), "") << "a time that is no clock text never fires";
+  EXPECT_EQ(plans.list_cell(1, 2), "时间无效，不会触发") << "a time that is no clock text is marked and never fires";
   EXPECT_EQ(app->control("超级列表框1").list_count(), 1) << "the plan's script was loaded";
   EXPECT_TRUE(app->control("选择框_online").checked()) << "the scheduler stays armed after the script's run";
   stop_with_home();
@@ -155,9 +156,21 @@ TEST_F(Unattended, PlanPageAddsSavesClearsAndReloads) {
   app->control_in(dialog, "计划/按钮1").post_click();  // no script chosen
   EXPECT_EQ(app->wait_message_box("霜岭软件提示").text, "时间和脚本不能为空，因为不能添加无效的脚本计划！");
   app->wait_message_box("霜岭软件提示").press();
+  app->control_in(dialog, "计划/组合框_脚本计划列表").select_combo(1);
+  // Times the clock never shows are refused.
+  for (auto [h, m, sec] : {std::tuple{"25", "61", "00"}, {"7", "5", "0"}, {"07", "05", "60"}}) {
+    for (auto [name, text] : {std::pair{"计划/编辑框1", h}, {"计划/编辑框2", m}, {"计划/编辑框3", sec}})
+      app->control_in(dialog, name).set_text(text);
+    app->control_in(dialog, "计划/按钮1").post_click();
+    const MsgBox refused = app->wait_message_box("霜岭软件提示");
+    EXPECT_EQ(refused.text, "“" + std::string(h) + ":" + m + ":" + sec +
+                                "”不是有效的时间，计划不会触发！\r\n请按24小时计时法填写两位数的时、分、秒：00:00:00-23:59:59");
+    refused.press();
+    app->sync();
+    EXPECT_EQ(plans.list_count(), 0);
+  }
   for (auto [name, text] : {std::pair{"计划/编辑框1", "07"}, {"计划/编辑框2", "05"}, {"计划/编辑框3", "00"}})
     app->control_in(dialog, name).set_text(text);
-  app->control_in(dialog, "计划/组合框_脚本计划列表").select_combo(1);
   app->control_in(dialog, "计划/按钮1").post_click();
   EXPECT_EQ(app->wait_message_box("霜岭软件提示").text, "添加成功！");
   app->wait_message_box("霜岭软件提示").press();
@@ -201,6 +214,81 @@ TEST_F(Unattended, PlanPageAddsSavesClearsAndReloads) {
   // A right-click deletes the row at once.
   xdo::click(row0, 3);
   EXPECT_TRUE(wait_until([&] { return plans.list_count() == 0; }, 3000ms));
+}
+
+// Plan files the list will not hold: too many plans (100,000 and 1,000,000 "[") or too many bytes.
+// The window comes up at once and says why; a plan file that was not loaded is replaced only after
+// the question.
+TEST_F(Unattended, PlanFilesBeyondTheBoundsAreNotLoadedAndNotSavedOverUnasked) {
+  dir.write("zuroro_a.ini", script_file(1, {"j-65,0:10;"}));
+  dir.write("rirazo.ini", std::string(100'000, '['));
+  const long long launched = qpc_us();
+  app.emplace(App::start(dir));
+  std::printf("[ main window %lld ms after the start ]\n", (qpc_us() - launched) / 1000);
+  const std::string too_many = "rirazo.ini：计划超过10000个，未载入计划！保存计划会覆盖这个文件。";
+  MsgBox box = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(box.text, too_many);
+  box.press();
+  const Control plans = app->control("超级列表框3");
+  EXPECT_EQ(plans.list_count(), 0);
+
+  app->control("按钮22_编程计划").click();
+  dir.write("rirazo.ini", std::string(1'000'000, '['));
+  app->control("按钮21").post_click();
+  box = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(box.text, too_many);
+  box.press();
+
+  const std::string over = plan_file({{"06:00:00", "zuroro_a.ini"}}) + std::string(1'100'000, ';') + "\r\n";
+  dir.write("rirazo.ini", over);
+  app->control("按钮21").post_click();
+  box = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(box.text, "rirazo.ini：文件超过1MB，未载入计划！保存计划会覆盖这个文件。");
+  box.press();
+  EXPECT_EQ(plans.list_count(), 0);
+
+  app->control("按钮19").post_click();
+  HWND dialog = app->wait_window("编辑 脚本定时回放计划");
+  app->control_in(dialog, "计划/组合框_脚本计划列表").select_combo(0);
+  app->control_in(dialog, "计划/按钮1").post_click();
+  app->wait_message_box("霜岭软件提示").press();
+  Control(dialog).post(WM_CLOSE);
+  ASSERT_TRUE(wait_until([&] { return !app->has_window("编辑 脚本定时回放计划"); }, 3000ms));
+  for (int answer : {IDNO, IDYES}) {
+    app->control("按钮17").post_click();
+    const MsgBox question = app->wait_message_box("霜岭软件提醒");
+    EXPECT_EQ(question.text, "rirazo.ini没有载入，保存会用列表中的计划替换它原有的全部内容。是否保存？");
+    question.press(answer);
+    app->sync();
+    if (answer == IDNO) {
+      EXPECT_EQ(dir.read("rirazo.ini"), over) << "saved over without the question";
+    }
+  }
+  EXPECT_EQ(app->wait_message_box("霜岭软件提醒").text, "rirazo.ini：保存完毕！");
+  app->wait_message_box("霜岭软件提醒").press();
+  EXPECT_NE(dir.read("rirazo.ini").find("plan_ini=zuroro_a.ini"), std::string::npos);
+  EXPECT_LT(dir.read("rirazo.ini").size(), 1000u);
+}
+
+// The most plans a file may hold load as rows, each time checked against the clock's texts.
+TEST_F(Unattended, TenThousandPlansLoadAndMarkTimesTheClockNeverShows) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < 10'000; ++i) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", i / 3600 % 24, i / 60 % 60, i % 60);
+    rows.emplace_back(i == 9'999 ? "24:00:00" : time, "zuroro_a.ini");
+  }
+  dir.write("rirazo.ini", plan_file(rows));
+  const long long launched = qpc_us();
+  app.emplace(App::start(dir));
+  std::printf("[ main window %lld ms after the start ]\n", (qpc_us() - launched) / 1000);
+  EXPECT_FALSE(app->message_box("霜岭软件提醒"));
+  const Control plans = app->control("超级列表框3");
+  ASSERT_EQ(plans.list_count(), 10'000);
+  EXPECT_EQ(plans.list_cell(9'998, 0), "02:46:38");
+  EXPECT_EQ(plans.list_cell(9'998, 2), "");
+  EXPECT_EQ(plans.list_cell(9'999, 2), "时间无效，不会触发");
+  EXPECT_GT(plans.send(LVM_GETCOLUMNWIDTH, 2), 0) << "the mark is shown";
 }
 
 // ---- Guards ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Backgrounds on the real exe: the template written and shown in Explorer, the user's picture winning
-// at start, and 图形按钮6 stepping the skin number round and deleting the user's picture.
+// at start, 图形按钮6 stepping the skin number round and deleting the user's picture, and texts that
+// stay readable over a dark picture.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -45,6 +47,58 @@ TEST(Skins, TemplateThenNextSkinDeletesTheCustomPictureAndWrapsToOne) {
   EXPECT_NE(dir.read("sl.ini").find("default=1\r\n"), std::string::npos) << dir.read("sl.ini");
   app.control("图形按钮6").click();
   EXPECT_NE(dir.read("sl.ini").find("default=2\r\n"), std::string::npos);
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+int luma(COLORREF c) { return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000; }
+
+// Light and dark pixels inside a control as it shows on screen.
+struct Shades {
+  int light = 0, dark = 0;
+};
+Shades shades(const RECT& r) {
+  HDC screen = GetDC(nullptr);
+  Shades s;
+  for (int y = r.top + 1; y < r.bottom - 1; ++y)
+    for (int x = r.left + 1; x < r.right - 1; ++x) {
+      const int l = luma(GetPixel(screen, x, y));
+      s.light += l > 200;
+      s.dark += l < 60;
+    }
+  ReleaseDC(nullptr, screen);
+  return s;
+}
+
+// Over a near-black picture the status log keeps its own light ground and the texts drawn over the
+// picture show light pixels (white text, or the outline of a dark one); a picture that cannot be
+// decoded is reported in the log.
+TEST(Skins, TextsStayReadableOverADarkPicture) {
+  ProgramDir dir;
+  const std::string made = run_unix("/usr/bin/convert -size 1000x800 xc:'#101418' " +
+                                    sh_quote(unix_path(dir.path()) + "/" + kCustom)).output;
+  ASSERT_TRUE(dir.exists(kCustom)) << made;
+  {
+    App app = App::start(dir);
+    app.activate();
+    app.control("button_do_guaji").click();
+    app.sync();
+    Sleep(300);  // the page's paint
+    const Shades log = shades(app.control("debug").screen_rect());
+    EXPECT_GT(log.light, log.dark) << "the status log shows the dark picture";
+    for (const char* name : {"模式_挂机自定义", "选择框_定时停止挂机"})
+      EXPECT_GT(shades(app.control(name).screen_rect()).light, 10) << name << ": no light pixel over the dark picture";
+    // The label "时" between the hour and the minute box, drawn by the system.
+    const RECT hour = app.control("编辑框_挂机小时").screen_rect(), minute = app.control("编辑框_挂机分钟").screen_rect();
+    EXPECT_GT(shades({hour.right, hour.top, minute.left, hour.bottom}).light, 5) << "“时” is dark on dark";
+    EXPECT_EQ(app.control("debug").text().find("无法解码"), std::string::npos);
+    app.close();
+    ASSERT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
+  dir.write(kCustom, "\xFF\xD8\xFF not a picture");
+  App app = App::start(dir);
+  EXPECT_NE(app.control("debug").text().find("[背景]载入_图片：霜岭订阅版霜岭图.jpg无法解码，改用内置背景\r\n"),
+            std::string::npos) << app.control("debug").text();
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }

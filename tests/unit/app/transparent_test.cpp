@@ -54,5 +54,20 @@ TEST(Transparent, FormatFontAndGlyphCells) {
       }
 }
 
+// Text over a dark picture turns white and over a light one black; our own texts keep their colour
+// in an outline of the opposite brightness.
+TEST(Transparent, TextReadsOverAnyPicture) {
+  EXPECT_EQ(text_colour_over(0), kWhite);
+  EXPECT_EQ(text_colour_over(127), kWhite);
+  EXPECT_EQ(text_colour_over(128), kBlack);
+  EXPECT_EQ(text_colour_over(255), kBlack);
+  const struct {
+    uint32_t text;
+    uint32_t halo;
+  } cases[] = {{kBlack, kWhite}, {kWhite, kBlack}, {0x0000FF /* red */, kWhite}, {0x00FFFF /* yellow */, kBlack},
+               {0xFF0000 /* blue */, kWhite}, {0x00FF00 /* green */, kBlack}};
+  for (const auto& c : cases) EXPECT_EQ(halo_colour(c.text), c.halo) << std::hex << c.text;
+}
+
 }  // namespace
 }  // namespace sk::transparent

@@ -123,9 +123,17 @@ TEST(EditorDialogs, EveryListItemWritesItsValueAndPlaysAsItsKind) {
 }
 
 TEST(EditorDialogs, CapturedKeysAndNameLabels) {
-  EXPECT_EQ(capture_key(13), (CapturedKey{"13", "回车键"}));
-  EXPECT_EQ(capture_key(17), (CapturedKey{"17", "Ctrl键"}));
-  EXPECT_EQ(capture_key(7), (CapturedKey{"7", ""}));  // a code the key table does not name
+  // The keys a dialog or the system would otherwise take for itself; both Alt keys arrive as 18.
+  const struct {
+    int vk;
+    CapturedKey shown;
+  } keys[] = {
+      {13, {"13", "回车键"}}, {9, {"9", "Tab键"}},   {27, {"27", "Esc键"}}, {18, {"18", "Alt键"}},
+      {121, {"121", "F10键"}}, {91, {"91", "Win键"}}, {17, {"17", "Ctrl键"}}, {115, {"115", "F4键"}},
+      {92, {"92", ""}},  // the right Windows key: the key table names no code 92
+      {7, {"7", ""}},
+  };
+  for (const auto& k : keys) EXPECT_EQ(capture_key(k.vk), k.shown) << k.vk;
   // Initial labels of the key and combination dialogs.
   EXPECT_EQ(key_label(KeyFields{}.code), "0键");
   EXPECT_EQ(key_label(ComboFields{}.first), "Ctrl键");

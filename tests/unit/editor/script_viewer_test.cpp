@@ -169,6 +169,15 @@ TEST(ScriptViewer, TextBoxFollowsTheWindow) {
   EXPECT_EQ(viewer_text_box_size(10, 50), (BoxSize{0, 0}));
 }
 
+// The narrowest window keeps the longer of the build line and the button row whole; the text box
+// keeps some height.
+TEST(ScriptViewer, SmallestSizeFitsTheBuildLineAndTheButtons) {
+  const BoxSize buttons = viewer_min_client_size({12, 200, 170, 230});
+  EXPECT_EQ(buttons.width, 170 + 12 + 230 + 8);
+  EXPECT_EQ(viewer_min_client_size({12, 500, 170, 230}).width, 12 + 500 + 8);
+  EXPECT_EQ(viewer_text_box_size(buttons.width, buttons.height).height, kViewerMinTextHeight);
+}
+
 TEST(ScriptViewer, ExplorerSelectsTheFile) {
   struct Case {
     const char* dir;

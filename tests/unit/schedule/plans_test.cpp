@@ -107,13 +107,57 @@ TEST_F(PlanFileTest, FailedWriteReportsAndLeavesNoFile) {
   EXPECT_FALSE(fs::exists(dir_ / "missing" / "rirazo.ini"));
 }
 
-TEST_F(PlanFileTest, MissingAndOversizedFilesGiveNoRows) {
+// A file above either bound gives no rows and says why; at the bounds every plan loads.
+TEST_F(PlanFileTest, FilesBeyondTheBoundsGiveNoRowsAndSayWhy) {
   EXPECT_FALSE(load_plans(file()).found);
-  test::spit(file(), std::string(kMaxPlanFileBytes + 1, '['));
-  const LoadedPlans big = load_plans(file());
-  EXPECT_TRUE(big.found);
-  EXPECT_TRUE(big.too_large);
-  EXPECT_TRUE(big.plans.empty());
+  EXPECT_FALSE(load_plans(file()).refusal);
+  const std::string tail = "，未载入计划！保存计划会覆盖这个文件。";
+  const struct {
+    std::string bytes;
+    std::string why;  // empty: loaded
+    size_t rows;
+  } cases[] = {
+      {std::string(kMaxPlanFileBytes + 1, ';'), "rirazo.ini：文件超过1MB", 0},
+      {std::string(kMaxPlanFileBytes, '['), "rirazo.ini：计划超过10000个", 0},
+      {std::string(kMaxPlans + 1, '['), "rirazo.ini：计划超过10000个", 0},
+      {std::string(kMaxPlans, '['), "", kMaxPlans},
+      {"# \x81\x5B\r\n" + std::string(kMaxPlans, '['), "", kMaxPlans},  // a GBK trail byte is no '['
+  };
+  for (const auto& c : cases) {
+    test::spit(file(), c.bytes);
+    const LoadedPlans loaded = load_plans(file());
+    EXPECT_TRUE(loaded.found);
+    EXPECT_EQ(loaded.plans.size(), c.rows);
+    if (c.why.empty()) {
+      EXPECT_FALSE(loaded.refusal) << loaded.refusal->text;
+      continue;
+    }
+    ASSERT_TRUE(loaded.refusal) << c.why;
+    EXPECT_EQ(loaded.refusal->text, c.why + tail);
+    EXPECT_EQ(loaded.refusal->title, "霜岭软件提醒");
+    EXPECT_EQ(loaded.refusal->icon, MessageIcon::Warning);
+  }
+  EXPECT_EQ(save_over_question().text, "rirazo.ini没有载入，保存会用列表中的计划替换它原有的全部内容。是否保存？");
+}
+
+TEST(PlanTimes, OnlyTimesOfDayTheClockShows) {
+  const struct {
+    const char* time;
+    bool valid;
+  } cases[] = {
+      {"00:00:00", true},  {"23:59:59", true},  {"06:30:00", true},   {"12:00:00", true},
+      {"24:00:00", false}, {"25:61:00", false}, {"7:5:0", false},     {"07:60:00", false}, {"07:05:60", false},
+      {"", false},         {"07:05", false},    {"07:05:00 ", false}, {"07-05-00", false}, {"0a:05:00", false},
+      {"-1:05:00", false}, {"07:05:00:00", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_time_of_day(c.time), c.valid) << c.time;
+  // The dialog refuses what the rule refuses, after the empty-part check.
+  EXPECT_FALSE(validate_plan({"07", "05", "00"}, "zuroro_a.ini"));
+  const auto refused = validate_plan({"25", "61", "00"}, "zuroro_a.ini");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->text, "“25:61:00”不是有效的时间，计划不会触发！\r\n请按24小时计时法填写两位数的时、分、秒：00:00:00-23:59:59");
+  EXPECT_EQ(refused->title, "霜岭软件提示");
+  EXPECT_EQ(validate_plan({"7", "", "0"}, "zuroro_a.ini")->text, "时间和脚本不能为空，因为不能添加无效的脚本计划！");
 }
 
 TEST(PlanSettings, ValuesAndColumns) {

@@ -293,6 +293,46 @@ TEST_F(ScriptFileTest, SaveKeepsOnlyNamesWithZuroroAndIni) {
   }
 }
 
+// A name that would leave the program directory or name a device writes nothing anywhere and says why.
+TEST_F(ScriptFileTest, SaveRefusesNamesThatAreNoPlainFileName) {
+  const fs::path program = dir_ / "program";
+  fs::create_directories(program / "sub");
+  const std::vector<Row> rows = {{"s-1,1:1;", "x"}};
+  for (const char* name : {"../zuroro_up.ini", "..\\zuroro_a.ini", "C:\\zuroro_b.ini", "sub/zuroro_c.ini", "CON.ini"}) {
+    SCOPED_TRACE(name);
+    const SaveResult r = save_script(program, name, "", "1", rows, kExampleTime);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(r.name_refused);
+    EXPECT_EQ(r.message.text, std::string(name) +
+                                  "：脚本名称只能是程序目录里的文件名，不能含有 \\ / : 等字符，也不能是 CON、NUL 等设备名，未保存！");
+    EXPECT_EQ(r.message.title, "无法保存");
+    EXPECT_EQ(r.message.icon, MessageIcon::Warning);
+    EXPECT_EQ(refused_script_name(name), r.message);
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"program"});
+  EXPECT_TRUE(fs::is_empty(program / "sub"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(program), fs::directory_iterator()), 1);
+  EXPECT_FALSE(refused_script_name(""));  // saved under the default name
+  EXPECT_FALSE(refused_script_name("abc"));
+}
+
+// Text the GBK file would turn into '?' is found before saving: the first row holding some, else the
+// first description line; only what a save writes counts.
+TEST(ScriptSaveText, QuestionNamesTheFirstLineThatCannotBeSaved) {
+  const auto ask = [](std::string_view where, int line) {
+    return Message{std::string(where) + "第 " + std::to_string(line) + " 行含有无法保存的字符，是否用“?”代替后保存？",
+                   "霜岭软件提醒", MessageIcon::Warning};
+  };
+  const std::vector<Row> fine = {{"j-13,0:300;", "回车 € ? ①"}, {"s-1,1:1;", ""}};
+  EXPECT_FALSE(unsaveable_text_question("每日签到\r\n第二行", fine));
+  EXPECT_EQ(unsaveable_text_question("", std::vector<Row>{{"a", "b"}, {"c", "笑😀"}, {"😀", ""}}), ask("", 2));
+  EXPECT_EQ(unsaveable_text_question("😀", std::vector<Row>{{"j-13,0:300;😀", ""}}), ask("", 1));
+  EXPECT_EQ(unsaveable_text_question("一\r\n\r\n三😀\r\n四😀", fine), ask("脚本说明", 3));
+  EXPECT_EQ(unsaveable_text_question("一\n二\r三한", fine), ask("脚本说明", 3));
+  // A value is written up to its first line break.
+  EXPECT_FALSE(unsaveable_text_question("", std::vector<Row>{{"j-13,0:300;\n😀", "d\r😀"}}));
+}
+
 TEST_F(ScriptFileTest, SaveWritesTheWholeFile) {
   // An earlier, longer version leaves no section behind.
   const std::vector<Row> three = {{"a", "1"}, {"b", "2"}, {"c", "3"}};

@@ -331,6 +331,21 @@ TEST(ImageScale, KnownResults) {
   for (const auto& c : cases) EXPECT_EQ(sk::image::scaled(c.source, c.w, c.h), c.want) << c.name;
 }
 
+// The brightness beneath a control: its rectangle clipped to the picture, red, green and blue weighed
+// as the eye does.
+TEST(ImageLuma, MeanOfTheRectangleInsideThePicture) {
+  const Image blocks{4, 2, {bgra(255, 255, 255), bgra(255, 255, 255), bgra(0, 0, 0), bgra(0, 0, 0),  //
+                            bgra(255, 255, 255), bgra(255, 255, 255), bgra(0, 0, 0), bgra(0, 0, 0)}};
+  EXPECT_EQ(sk::image::mean_luma(blocks, 0, 0, 2, 2), 255);
+  EXPECT_EQ(sk::image::mean_luma(blocks, 2, 0, 2, 2), 0);
+  EXPECT_EQ(sk::image::mean_luma(blocks, 0, 0, 4, 2), 127);
+  EXPECT_EQ(sk::image::mean_luma(blocks, 3, -5, 10, 10), 0);  // clipped to the picture
+  EXPECT_EQ(sk::image::mean_luma(blocks, 4, 0, 2, 2), 255);   // nothing of the picture
+  EXPECT_EQ(sk::image::mean_luma(row({bgra(255, 0, 0)}), 0, 0, 1, 1), 76);   // red
+  EXPECT_EQ(sk::image::mean_luma(row({bgra(0, 255, 0)}), 0, 0, 1, 1), 149);  // green
+  EXPECT_EQ(sk::image::mean_luma(row({bgra(0, 0, 255)}), 0, 0, 1, 1), 29);   // blue
+}
+
 // Any size at any ratio: a flat colour stays exact, and the average brightness of a picture survives.
 TEST(ImageScale, FlatStaysFlatAndBrightnessIsKept) {
   const Image flat{3, 5, std::vector<uint32_t>(15, bgra(201, 17, 96))};

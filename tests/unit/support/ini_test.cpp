@@ -111,6 +111,39 @@ TEST_F(IniTest, DocumentKeepsItsIndexAcrossEdits) {
   EXPECT_EQ(empty.bytes(), "[A]\r\nk=v\r\n");
 }
 
+// Many keys in one pass give the bytes that setting them one by one gives, over the files where
+// placement is subtle: no final line end, LF only, a repeated section, a byte-order mark, keys set
+// twice, names in other letter case, line breaks in values, unusable names.
+TEST_F(IniTest, SetAllWritesWhatSetWritesKeyByKey) {
+  const std::string docs[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "[a]\r\nx=1",
+      "[a]\r\nx=1\r\n; note\r\n\r\n[b]\r\ny=2\r\n[A]\r\nz=3\r\n",
+      "[a]\n\n[b]",
+      "top=1\r\n[\xD6\xD0" "A]\r\nk = v \r\nempty=\r\n[c]\r\n; last",
+  };
+  const std::vector<Entry> entries = {
+      {"a", "x", "1"},        {"b", "new", "n"},    {"fresh", "k", "1"},  {"A", "X", "changed"},
+      {"B", "NEW", "again"},  {"a", "y", "y1"},     {"Fresh", "k2", "2"}, {"中a", "k", "한"},
+      {"中A", "empty", "e"},  {"c", "c1", "x\r\ny"}, {"", "k", "skipped"}, {"a", " ", "skipped"},
+      {"other", "o", ""},     {"a", "x", "1"},      {"fresh", "K", "3"},  {"c", "c2", "two"},
+  };
+  for (const std::string& bytes : docs) {
+    SCOPED_TRACE(bytes);
+    Document one_by_one(bytes);
+    for (const Entry& e : entries) one_by_one.set(e.section, e.key, e.value);
+    Document batch(bytes);
+    batch.set_all(entries);
+    EXPECT_EQ(batch.bytes(), one_by_one.bytes());
+    for (const Entry& e : entries) EXPECT_EQ(batch.get(e.section, e.key, kMissing), one_by_one.get(e.section, e.key, kMissing));
+  }
+  Document d("[a]\r\nx=1");
+  d.set_all(entries);
+  EXPECT_EQ(d.bytes(), "[a]\r\nx=1\r\ny=y1\r\n[b]\r\nnew=again\r\n[fresh]\r\nk=3\r\nk2=2\r\n[\xD6\xD0" "a]\r\nk=?\r\n"
+                       "empty=e\r\n[c]\r\nc1=x\r\nc2=two\r\n[other]\r\no=\r\n");
+}
+
 // A file saved as "UTF-8 with BOM": the first line is read after the mark, and writes keep the mark
 // where it is and change no other byte.
 TEST_F(IniTest, Utf8ByteOrderMarkIsSkippedAndKept) {

@@ -99,6 +99,19 @@ TEST(Gbk, WholeTableMatchesTheWindowsSeam) {
   EXPECT_EQ(test::conversion_digest(gbk_to_utf8, utf8_to_gbk), test::kConversionDigest);
 }
 
+// What a GBK file can hold: everything it writes back unchanged, '?' and '€' included.
+TEST(Gbk, CanHoldOnlyWhatRoundTrips) {
+  const struct {
+    const char* utf8;
+    bool held;
+  } cases[] = {
+      {"", true},           {"j-13,0:300;", true},      {"中文 ？ ? €", true}, {"①№※", true},
+      {"é", true},          {"a😀b", false},            {"한", false},          {"\uE000", false},
+      {"ok\xFF", false},    {"\xE4\xB8", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gbk_can_hold(c.utf8), c.held) << c.utf8;
+}
+
 TEST(Gbk, Framing) {
   EXPECT_EQ(gbk_char_size("a", 0), 1u);
   EXPECT_EQ(gbk_char_size("\x80", 0), 1u);
