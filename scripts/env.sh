@@ -17,7 +17,9 @@ sk_start_xvfb() {
   local n
   for n in $(seq 90 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # No key auto-repeat: on a busy machine the gap between a synthetic press and its release can
+    # pass the repeat delay, and a repeated Home or Pause toggles a run a second time.
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -ardelay 60000 -arinterval 60000 >/dev/null 2>&1 &
     SK_XVFB_PID=$!
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
     if kill -0 $SK_XVFB_PID 2>/dev/null; then export DISPLAY=:$n; return 0; fi

@@ -245,6 +245,19 @@ struct Hotkeys : ::testing::Test {
     xdo::move(kBesideAppCentre);
     target->activate();
   }
+  // The state a burst of hotkeys leaves once the program has worked through it: a loaded machine
+  // delivers a burst for a while, so wait until the box has not changed for a second (at most 15 s).
+  bool settled_checked(const char* box) {
+    bool state = app->control(box).checked();
+    auto changed = std::chrono::steady_clock::now();
+    const auto end = changed + 15s;
+    while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - changed < 1s) {
+      Sleep(50);
+      const bool now = app->control(box).checked();
+      if (now != state) state = now, changed = std::chrono::steady_clock::now();
+    }
+    return state;
+  }
   // The window still answers and reads its controls.
   void expect_responsive() {
     app->sync();
@@ -262,8 +275,7 @@ TEST_F(Hotkeys, FiftyQuickHomesLeaveNothingHeld) {
   std::string keys;
   for (int i = 0; i < 50; ++i) keys += i ? " Home" : "Home";
   xdo::key(keys);
-  Sleep(500);
-  if (app->control("选择框_online").checked()) {  // a press lost on the way: end it the same way
+  if (settled_checked("选择框_online")) {  // a press lost on the way: end it the same way
     xdo::key("Home");
     ASSERT_TRUE(wait_until([&] { return !app->control("选择框_online").checked(); }, 3000ms));
   }
@@ -278,10 +290,9 @@ TEST_F(Hotkeys, FiftyQuickPauseBreaksLeaveNothingHeld) {
   std::string keys;
   for (int i = 0; i < 50; ++i) keys += i ? " Pause" : "Pause";
   xdo::key(keys);
-  Sleep(500);
   // Whatever state the burst left (a loaded machine may drop or merge presses), the next start
   // clicks and the next stop ends it.
-  if (!app->control("选择框_进频").checked()) xdo::key("Pause");
+  if (!settled_checked("选择框_进频")) xdo::key("Pause");
   ASSERT_TRUE(wait_until([&] { return app->control("选择框_进频").checked(); }, 3000ms));
   target->wait_events([](const auto& ev) { return !only(ev, {"ldown", "ldbl"}).empty(); }, 3000ms);
   xdo::key("Pause");

@@ -170,8 +170,14 @@ TEST_F(Recorder, RecordedKeysSavedAndPlayedBackArriveInOrderWithTheirGaps) {
   ASSERT_FALSE(control("选择框1").checked());
   xdo::key("alt Escape");  // an Alt left pending by an earlier Alt+Home hotkey would turn "a" into Alt+A
   start_recording();
-  xdo::click(kBesideAppCentre);  // the keys go to the target; the click itself is not recorded
-  ASSERT_TRUE(wait_until([&] { return foreground_window() == target->hwnd(); }, 3000ms));
+  // The keys go to the target; the clicks themselves are not recorded. On a busy machine the window
+  // manager may miss the first click's activation, so click again rather than fail on focus.
+  bool focused = false;
+  for (int i = 0; i < 3 && !focused; ++i) {
+    xdo::click(kBesideAppCentre);
+    focused = wait_until([&] { return foreground_window() == target->hwnd(); }, 1500ms);
+  }
+  ASSERT_TRUE(focused);
   const size_t before = target->events().size();
   for (const char* k : {"a", "b", "c", "d"}) {
     xdo::key(k);

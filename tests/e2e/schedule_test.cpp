@@ -84,12 +84,13 @@ struct Unattended : ::testing::Test {
 // The plan's second lasts two trigger ticks: the script (one tap of A) must start once, not twice.
 TEST_F(Unattended, TimedPlanStartsItsScriptOnceAndStaysArmed) {
   dir.write("zuroro_a.ini", script_file(1, {"j-65,0:10;"}));
-  dir.write("rirazo.ini", plan_file({{clock_in(4), "zuroro_a.ini"}, {"7:5:0", "zuroro_a.ini"}}));
+  // Lead enough for a busy machine to start the program and arm the plan before its second comes.
+  dir.write("rirazo.ini", plan_file({{clock_in(8), "zuroro_a.ini"}, {"7:5:0", "zuroro_a.ini"}}));
   start("[plan]\r\nplan_type=time\r\nplan_status=enable\r\n");
   xdo::key("Home");
   ASSERT_TRUE(wait_until([&] { return app->control("选择框_online").checked(); }, 3000ms));
   EXPECT_EQ(app->control("超级列表框1").list_count(), 0) << "timed mode waits with an empty action list";
-  target->wait_events([](const auto& ev) { return !key_downs(ev).empty(); }, 8000ms);
+  target->wait_events([](const auto& ev) { return !key_downs(ev).empty(); }, 12000ms);
   Sleep(2000);  // a second firing would come within half a second
   EXPECT_EQ(key_downs(target->events()), std::vector<long long>{65});
   const Control plans = app->control("超级列表框3");
