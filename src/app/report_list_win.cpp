@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "support/wide_win.h"
 
@@ -61,14 +62,6 @@ int ReportList::append(const std::vector<std::string>& cells) {
   return row;
 }
 
-void ReportList::append_rows(const std::vector<std::vector<std::string>>& rows) {
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count()) + rows.size(), LVSICF_NOINVALIDATEALL);
-  for (const auto& cells : rows) append(cells);
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list_, nullptr, TRUE);
-}
-
 void ReportList::erase(int row) { SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); }
 
 void ReportList::clear() { SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0); }
@@ -90,6 +83,59 @@ void ReportList::select(int row) {
 
 void ReportList::set_column_width(int column, int width) {
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+}
+
+std::string VirtualReportList::cell(int row, int column) const {
+  if (row < 0 || row >= count() || column < 0) return {};
+  const auto& cells = rows_[static_cast<size_t>(row)];
+  return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : std::string();
+}
+
+void VirtualReportList::set_cell(int row, int column, std::string_view text) {
+  if (row < 0 || row >= count() || column < 0) return;
+  auto& cells = rows_[static_cast<size_t>(row)];
+  if (static_cast<size_t>(column) >= cells.size()) cells.resize(static_cast<size_t>(column) + 1);
+  cells[static_cast<size_t>(column)] = text;
+  SendMessageW(list_, LVM_REDRAWITEMS, static_cast<WPARAM>(row), row);
+}
+
+void VirtualReportList::append(std::vector<std::string> cells) {
+  rows_.push_back(std::move(cells));
+  counted();
+}
+
+void VirtualReportList::append_rows(std::vector<std::vector<std::string>> rows) {
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  counted();
+}
+
+void VirtualReportList::erase(int row) {
+  if (row < 0 || row >= count()) return;
+  rows_.erase(rows_.begin() + row);
+  // A virtual list takes a deleted item this way: its count and selection follow.
+  SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+  InvalidateRect(list_, nullptr, FALSE);
+}
+
+void VirtualReportList::clear() {
+  rows_.clear();
+  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+  counted();
+}
+
+void VirtualReportList::counted() {
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  InvalidateRect(list_, nullptr, FALSE);
+}
+
+bool VirtualReportList::on_notify(const NMHDR& n) {
+  if (n.hwndFrom != list_ || n.code != LVN_GETDISPINFOW) return false;
+  auto& d = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(n));
+  if ((d.item.mask & LVIF_TEXT) && d.item.cchTextMax > 0) {
+    shown_ = widen(cell(d.item.iItem, d.item.iSubItem));
+    lstrcpynW(d.item.pszText, shown_.c_str(), d.item.cchTextMax);
+  }
+  return true;
 }
 
 }  // namespace sk

@@ -22,8 +22,6 @@ class ReportList {
   std::string cell(int row, int column) const;  // "" outside the list
   void set_cell(int row, int column, std::string_view text);
   int append(const std::vector<std::string>& cells);  // the new row's index, -1 on failure
-  // Many rows at once: room for all is made first and the list is drawn once, when all are in.
-  void append_rows(const std::vector<std::vector<std::string>>& rows);
   void erase(int row);
   void clear();
   int selected() const;  // -1: none
@@ -33,6 +31,34 @@ class ReportList {
 
  private:
   HWND list_ = nullptr;
+};
+
+// The same over a list view made with LVS_OWNERDATA: the rows live here and the list asks for what it
+// shows (LVN_GETDISPINFOW, handed to on_notify). Filling it with thousands of rows is one message,
+// where Wine's list view takes most of a millisecond for each item inserted.
+class VirtualReportList {
+ public:
+  VirtualReportList() = default;
+  explicit VirtualReportList(HWND list) : list_(list) {}
+  HWND hwnd() const { return list_; }
+
+  int count() const { return static_cast<int>(rows_.size()); }
+  std::string cell(int row, int column) const;  // "" outside the list
+  void set_cell(int row, int column, std::string_view text);
+  void append(std::vector<std::string> cells);
+  void append_rows(std::vector<std::vector<std::string>> rows);
+  void erase(int row);
+  void clear();
+  int selected() const { return ReportList(list_).selected(); }
+  void select(int row) { ReportList(list_).select(row); }
+  void set_column_width(int column, int width) { ReportList(list_).set_column_width(column, width); }
+  bool on_notify(const NMHDR& n);  // true for this list's LVN_GETDISPINFOW
+
+ private:
+  void counted();  // the list view learns the row count
+  HWND list_ = nullptr;
+  std::vector<std::vector<std::string>> rows_;
+  std::wstring shown_;  // the text last handed to the list view
 };
 
 }  // namespace sk

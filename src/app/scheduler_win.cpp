@@ -28,7 +28,7 @@ struct Scheduler::DialogArgs {
 };
 
 void Scheduler::attach(HWND plan_page) {
-  list_ = ReportList(GetDlgItem(plan_page, IDC_PLAN_LIST));
+  list_ = VirtualReportList(GetDlgItem(plan_page, IDC_PLAN_LIST));
   type_box_ = GetDlgItem(plan_page, IDC_PLAN_TYPE);
   ListView_SetExtendedListViewStyle(list_.hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   int i = 0;
@@ -84,7 +84,7 @@ void Scheduler::load() {
     marked |= never;
     rows.push_back({p.time, p.script, never ? std::string(schedule::kInvalidTimeStatus) : std::string()});
   }
-  list_.append_rows(rows);
+  list_.append_rows(std::move(rows));
   list_.set_column_width(kStatusColumn, marked ? schedule::kMarkedStatusWidth : 0);
   if (auto t = schedule::parse_plan_type(shell_.settings().text(settings::Key::PlanType))) {
     SendMessageW(type_box_, CB_SETCURSEL, static_cast<WPARAM>(*t), 0);
@@ -177,6 +177,7 @@ bool Scheduler::on_command(int id, int code) {
 
 bool Scheduler::on_notify(const NMHDR& n) {
   if (n.idFrom != IDC_PLAN_LIST) return false;
+  if (list_.on_notify(n)) return true;
   const int row = list_.selected();
   if (n.code == NM_DBLCLK) {
     if (row >= 0 && !list_.cell(row, kTimeColumn).empty()) open_dialog(true);

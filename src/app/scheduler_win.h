@@ -55,7 +55,7 @@ class Scheduler {
   void open_dialog(bool update);
 
   MainWindow& shell_;
-  ReportList list_;
+  VirtualReportList list_;  // LVS_OWNERDATA: 10,000 plans go in at once
   HWND type_box_ = nullptr;
   schedule::PlanTrigger trigger_;
   schedule::PlanCursor cursor_;

@@ -48,9 +48,21 @@ Cell glyph_cell(Kind kind, bool checked, bool hot, bool disabled) {
 
 uint32_t text_colour_over(int mean_luma) { return mean_luma < 128 ? kWhite : kBlack; }
 
-uint32_t halo_colour(uint32_t text_colour) {
-  const uint32_t r = text_colour & 0xFF, g = (text_colour >> 8) & 0xFF, b = (text_colour >> 16) & 0xFF;
-  return text_colour_over(static_cast<int>((299 * r + 587 * g + 114 * b) / 1000));
+namespace {
+
+int luma_of(uint32_t colour) {
+  const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  return static_cast<int>((299 * r + 587 * g + 114 * b) / 1000);
+}
+
+}  // namespace
+
+uint32_t halo_colour(uint32_t text_colour) { return text_colour_over(luma_of(text_colour)); }
+
+uint32_t readable_text_colour(uint32_t wanted, int ground_luma) {
+  constexpr int kEnoughContrast = 96;
+  const int difference = luma_of(wanted) - ground_luma;
+  return difference >= kEnoughContrast || difference <= -kEnoughContrast ? wanted : text_colour_over(ground_luma);
 }
 
 }  // namespace sk::transparent

@@ -53,5 +53,8 @@ Cell glyph_cell(Kind kind, bool checked, bool hot, bool disabled);
 inline constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;  // COLORREF
 uint32_t text_colour_over(int mean_luma);
 uint32_t halo_colour(uint32_t text_colour);
+// A control's own text colour where it stands out from the ground beneath (brightness 0 to 255), or
+// else text_colour_over() that ground: black check-box captions turn white over a dark picture.
+uint32_t readable_text_colour(uint32_t wanted, int ground_luma);
 
 }  // namespace sk::transparent

@@ -4,8 +4,10 @@
 #include <uxtheme.h>
 
 #include <string>
+#include <vector>
 
 #include "support/handle_win.h"
+#include "support/image.h"
 
 namespace sk {
 namespace {
@@ -50,6 +52,23 @@ transparent::Kind kind_of(HWND w) {
   return transparent::kind_of(narrow_class, static_cast<uint32_t>(GetWindowLongW(w, GWL_STYLE)));
 }
 
+// The mean brightness of the ground already painted into `bitmap` (selected into `dc`) under `area`.
+int ground_luma(HDC dc, HBITMAP bitmap, const RECT& area) {
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  image::Image ground{info.bmWidth, info.bmHeight, std::vector<uint32_t>(static_cast<size_t>(info.bmWidth) * info.bmHeight)};
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  // GetDIBits wants the bitmap out of the DC while it reads.
+  HBITMAP spare = CreateCompatibleBitmap(dc, 1, 1);
+  SelectObject(dc, spare);
+  const int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), ground.bgra.data(), &bi, DIB_RGB_COLORS);
+  SelectObject(dc, bitmap);
+  DeleteObject(spare);
+  if (rows != info.bmHeight) return 255;
+  return image::mean_luma(ground, area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
 void paint(HWND w, HDC target) {
   RECT rc{};
   GetClientRect(w, &rc);
@@ -85,7 +104,8 @@ void paint(HWND w, HDC target) {
     std::wstring s(static_cast<size_t>(length) + 1, L'\0');
     s.resize(static_cast<size_t>(GetWindowTextW(w, s.data(), length + 1)));
     SetBkMode(mem, TRANSPARENT);
-    const COLORREF colour = enabled ? prop<COLORREF>(w, kColor) : GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF colour = transparent::readable_text_colour(
+        enabled ? prop<COLORREF>(w, kColor) : GetSysColor(COLOR_GRAYTEXT), ground_luma(mem, bitmap, text));
     HGDIOBJ old_font = SelectObject(mem, prop<HFONT>(w, kFont));
     // The outline first, so the text reads on a dark picture as on a light one.
     SetTextColor(mem, transparent::halo_colour(colour));

@@ -40,7 +40,7 @@ std::string first_line(const DateTime& now) {
 
 std::string plan_file_bytes(std::span<const Plan> plans, const DateTime& now) {
   std::vector<std::string> sections;
-  sections.reserve(plans.size());
+  sections.reserve(plans.size());  // never reallocated: the entries view these strings
   std::vector<ini::Entry> entries;
   entries.reserve(2 * plans.size());
   for (size_t i = 0; i < plans.size(); ++i) {

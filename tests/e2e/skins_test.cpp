@@ -86,8 +86,12 @@ TEST(Skins, TextsStayReadableOverADarkPicture) {
     Sleep(300);  // the page's paint
     const Shades log = shades(app.control("debug").screen_rect());
     EXPECT_GT(log.light, log.dark) << "the status log shows the dark picture";
-    for (const char* name : {"模式_挂机自定义", "选择框_定时停止挂机"})
-      EXPECT_GT(shades(app.control(name).screen_rect()).light, 10) << name << ": no light pixel over the dark picture";
+    // The captions beside the (white) glyphs of a radio button and a check box.
+    for (const char* name : {"模式_挂机自定义", "选择框_定时停止挂机"}) {
+      RECT caption = app.control(name).screen_rect();
+      caption.left += 16;
+      EXPECT_GT(shades(caption).light, 10) << name << ": no light pixel over the dark picture";
+    }
     // The label "时" between the hour and the minute box, drawn by the system.
     const RECT hour = app.control("编辑框_挂机小时").screen_rect(), minute = app.control("编辑框_挂机分钟").screen_rect();
     EXPECT_GT(shades({hour.right, hour.top, minute.left, hour.bottom}).light, 5) << "“时” is dark on dark";

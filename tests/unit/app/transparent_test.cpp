@@ -55,7 +55,7 @@ TEST(Transparent, FormatFontAndGlyphCells) {
 }
 
 // Text over a dark picture turns white and over a light one black; our own texts keep their colour
-// in an outline of the opposite brightness.
+// where it stands out, in an outline of the opposite brightness.
 TEST(Transparent, TextReadsOverAnyPicture) {
   EXPECT_EQ(text_colour_over(0), kWhite);
   EXPECT_EQ(text_colour_over(127), kWhite);
@@ -67,6 +67,12 @@ TEST(Transparent, TextReadsOverAnyPicture) {
   } cases[] = {{kBlack, kWhite}, {kWhite, kBlack}, {0x0000FF /* red */, kWhite}, {0x00FFFF /* yellow */, kBlack},
                {0xFF0000 /* blue */, kWhite}, {0x00FF00 /* green */, kBlack}};
   for (const auto& c : cases) EXPECT_EQ(halo_colour(c.text), c.halo) << std::hex << c.text;
+  // A control's own colour stays where it stands out from the ground, else black or white.
+  EXPECT_EQ(readable_text_colour(kBlack, 230), kBlack);
+  EXPECT_EQ(readable_text_colour(kBlack, 30), kWhite);
+  EXPECT_EQ(readable_text_colour(0x0000FF /* red, brightness 76 */, 230), 0x0000FFu);
+  EXPECT_EQ(readable_text_colour(0x0000FF, 60), kWhite);
+  EXPECT_EQ(readable_text_colour(kWhite, 200), kBlack);
 }
 
 }  // namespace
