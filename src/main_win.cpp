@@ -13,6 +13,7 @@
 #include "net/web_client_win.h"
 #include "support/dynapi_win.h"
 #include "support/handle_win.h"
+#include "support/test_seams_win.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -51,6 +52,7 @@ std::filesystem::path temp_dir() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  sk::enable_test_seams_from_command_line();  // only the tests' driver passes the switch
   // 1. Long-lived objects (the tray icon and hook objects join them with their parts).
   sk::EnhancedInput enhanced;
   sk::TextStyle text_style;

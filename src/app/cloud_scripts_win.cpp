@@ -156,6 +156,7 @@ void CloudScripts::init() {
     tools::set_text(item(kUpload[s]), et::kUpload);
   }
   tools::set_text(item(IDC_CLOUD_LINK), "<a>" + std::string(et::kRulesLink) + "</a>");
+  EnableWindow(item(kUpload[kSecond]), !changing_);  // one from an earlier opening may still run
   show_tab(shell_.settings().number(settings::Key::CloudEngine) == 1 ? kSecond : kFirst);
 }
 
@@ -280,14 +281,14 @@ std::string CloudScripts::user_name() const {
 
 void CloudScripts::show(const Message& m) const { tools::show_message(dialog_ ? dialog_ : shell_.hwnd(), m); }
 
-bool CloudScripts::start(Store store, bool loading, std::function<std::function<void()>()> fetch) {
+bool CloudScripts::start(Store store, bool loading, std::function<std::function<void()>(const Stop&)> fetch) {
   reap();
   if (shell_.exiting()) return false;
   auto flag = std::make_shared<std::atomic<bool>>(false);
   auto worker = std::make_unique<Worker>();
   const unsigned opening = opening_;
   const bool started = worker->start([this, flag, fetch = std::move(fetch), store, loading, opening] {
-    std::function<void()> done = fetch();
+    std::function<void()> done = fetch(flag);
     if (*flag) return;
     // Handed over without waiting, so the worker never holds the exit back behind a message box.
     shell_.ui().defer([this, flag, done = std::move(done), store, loading, opening] {
@@ -311,7 +312,7 @@ void CloudScripts::set_loading(Store store, int change) {
 
 void CloudScripts::refresh(Store store) {
   const unsigned opening = opening_;
-  std::function<std::function<void()>()> fetch;
+  std::function<std::function<void()>(const Stop&)> fetch;
   if (store == kFirst) {
     const std::string& page = shell_.values().notices.zuroro_share;
     if (page.empty()) {
@@ -319,8 +320,10 @@ void CloudScripts::refresh(Store store) {
       return;
     }
     const net::Request request = first_store_request(page);
-    fetch = [this, request, opening] {
-      const net::ListOutcome out = net::read_first_store_page(net::WinInetClient().request(request));
+    fetch = [this, request, opening](const Stop& stop) {
+      net::Request r = request;
+      r.cancel = stop;
+      const net::ListOutcome out = net::read_first_store_page(net::WinInetClient().request(r));
       return std::function<void()>([this, out, opening] { list_done(kFirst, out, opening); });
     };
   } else {
@@ -328,8 +331,10 @@ void CloudScripts::refresh(Store store) {
     if (!config) return;
     const net::Request request = net::contents_request(*config, config->dir);
     const net::StampClock clock{script::current_local_time().hours_24, &utc_to_local};
-    fetch = [this, request, clock, token = config->token, opening] {
-      const net::ListOutcome out = net::read_listing(net::WinInetClient().request(request), clock, token);
+    fetch = [this, request, clock, token = config->token, opening](const Stop& stop) {
+      net::Request r = request;
+      r.cancel = stop;
+      const net::ListOutcome out = net::read_listing(net::WinInetClient().request(r), clock, token);
       return std::function<void()>([this, out, opening] { list_done(kSecond, out, opening); });
     };
   }
@@ -365,19 +370,23 @@ void CloudScripts::download(Store store) {
     show(net::unsafe_script_name(name));
     return;
   }
-  std::function<std::function<void()>()> fetch;
+  std::function<std::function<void()>(const Stop&)> fetch;
   if (store == kFirst) {
     const net::Request request = first_store_request(path);
-    fetch = [this, request, name, file = *file] {
-      const net::DownloadOutcome out = net::read_first_store_script(name, net::WinInetClient().request(request));
+    fetch = [this, request, name, file = *file](const Stop& stop) {
+      net::Request r = request;
+      r.cancel = stop;
+      const net::DownloadOutcome out = net::read_first_store_script(name, net::WinInetClient().request(r));
       return std::function<void()>([this, out, name, file] { download_done(name, file, out); });
     };
   } else {
     const auto config = usable_second_store();
     if (!config) return;
     const net::Request request = net::contents_request(*config, path);
-    fetch = [this, request, name, file = *file, token = config->token] {
-      const net::DownloadOutcome out = net::read_store_file(net::WinInetClient().request(request), token);
+    fetch = [this, request, name, file = *file, token = config->token](const Stop& stop) {
+      net::Request r = request;
+      r.cancel = stop;
+      const net::DownloadOutcome out = net::read_store_file(net::WinInetClient().request(r), token);
       return std::function<void()>([this, out, name, file] { download_done(name, file, out); });
     };
   }
@@ -408,6 +417,7 @@ void CloudScripts::upload(Store store) {
     else show_address_box(dialog_, et::kUploadBoxTitle, et::kUploadBoxPrompt, page);
     return;
   }
+  if (changing_) return;
   const auto config = usable_second_store();
   if (!config) return;
   const auto file = pick_script(dialog_);
@@ -431,11 +441,7 @@ void CloudScripts::upload(Store store) {
   const std::string path = net::remote_path(config->dir, net::upload_stamp(local, now.wMilliseconds), user_name(),
                                             narrow(file->filename().wstring()));
   const std::string body = net::upload_body(config->token, *bytes, net::upload_commit_message(kVersionNumber, local));
-  // Blocks the window until the answer is in; every wait of the request is bounded.
-  const HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const net::Response response = net::WinInetClient().request(net::upload_request(*config, path, body));
-  SetCursor(old);
-  show(net::change_result(net::Change::kUpload, response, config->token));
+  change(net::Change::kUpload, net::upload_request(*config, path, body), config->token);
 }
 
 void CloudScripts::remove() {
@@ -451,13 +457,34 @@ void CloudScripts::remove() {
     show(*refusal);
     return;
   }
+  if (changing_) return;
   const auto config = usable_second_store();
   if (!config) return;
-  const HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const net::Response response =
-      net::WinInetClient().request(net::delete_request(*config, list.cell(row, 2), list.cell(row, 5), user));
-  SetCursor(old);
-  show(net::change_result(net::Change::kDelete, response, config->token));
+  change(net::Change::kDelete, net::delete_request(*config, list.cell(row, 2), list.cell(row, 5), user), config->token);
+}
+
+void CloudScripts::change(net::Change what, net::Request request, const std::string& token) {
+  auto fetch = [this, what, request = std::move(request), token](const Stop& stop) {
+    net::Request r = request;
+    r.cancel = stop;
+    const Message result = net::change_result(what, net::WinInetClient().request(r), token);
+    return std::function<void()>([this, result] { change_done(result); });
+  };
+  set_changing(true);
+  if (!start(kSecond, true, std::move(fetch))) {
+    set_changing(false);
+    show(net::list_thread_failed());
+  }
+}
+
+void CloudScripts::change_done(const Message& result) {
+  set_changing(false);
+  show(result);
+}
+
+void CloudScripts::set_changing(bool changing) {
+  changing_ = changing;
+  if (dialog_) EnableWindow(item(kUpload[kSecond]), !changing);
 }
 
 }  // namespace sk

@@ -1,10 +1,12 @@
 #pragma once
-// The shared-script window that 按钮14 opens (modal): the two stores' lists, their refresh and
-// download workers, the upload and the deletion. net/exchange.h decides; this file wires controls and
+// The shared-script window that 按钮14 opens (modal): the two stores' lists, downloads, the upload
+// and the deletion, every request on a worker. net/exchange.h decides; this file wires controls and
 // threads. A worker fetches and reads the answer; what it found reaches the UI thread as a closure,
 // which does every window and file effect there. Closing the window stops the first store's
 // workers; the second store's finish, and touch the window only if it is still the one they started
-// in. The exit closes the window and stops every worker.
+// in. An upload or deletion runs one at a time, its upload button disabled meanwhile; its result is
+// shown when it comes, in the window or, once it has closed, over the main window. The exit closes
+// the window and stops every worker, whose request then ends at once.
 #include <windows.h>
 
 #include <atomic>
@@ -51,9 +53,15 @@ class CloudScripts {
   void remove();
   void popup_menu();
   void open_rules();
-  // Runs `fetch` on a worker; the closure it returns runs on the UI thread unless the worker was
-  // stopped. Shows the store's loading picture while it runs when `loading`.
-  bool start(Store store, bool loading, std::function<std::function<void()>()> fetch);
+  // Runs `fetch` on a worker, handing it the job's stop flag for its request's cancel; the closure it
+  // returns runs on the UI thread unless the worker was stopped. Shows the store's loading picture
+  // while it runs when `loading`.
+  using Stop = std::shared_ptr<const std::atomic<bool>>;
+  bool start(Store store, bool loading, std::function<std::function<void()>(const Stop&)> fetch);
+  // An upload or a deletion of the second store on a worker.
+  void change(net::Change what, net::Request request, const std::string& token);
+  void change_done(const Message& result);
+  void set_changing(bool changing);
   void list_done(Store store, const net::ListOutcome& out, unsigned opening);
   void download_done(const std::string& name, const std::string& file, const net::DownloadOutcome& out);
   void set_loading(Store store, int change);
@@ -71,6 +79,7 @@ class CloudScripts {
   HWND dialog_ = nullptr;
   unsigned opening_ = 0;  // counts the window's openings: a result of an earlier one leaves it alone
   int loading_[2] = {0, 0};
+  bool changing_ = false;  // an upload or deletion is under way
   int frame_ = 0;
   std::vector<Job> jobs_;
 };

@@ -104,28 +104,32 @@ void ExtensionCentre::run_offer(const Offer& offer) {
     tools::show_message(shell_.hwnd(), net::insecure_address(offer.name, offer.address));
     return;
   }
-  // A program from the network runs the first time only when the user has seen where it comes from.
-  if (shell_.message(net::confirm_run(offer.name, offer.address), net::extension_texts::kConfirmTitle,
-                     MB_YESNO | MB_ICONQUESTION, true) != IDYES)
+  // The offer came with the notice: over plain http from another machine, anyone on the way could
+  // have put it there; offline, no request is made.
+  const std::string base = shell_.settings().text(settings::Key::ServiceBase);
+  if (!net::service_base_protected(base)) {
+    tools::show_message(shell_.hwnd(), net::unprotected_notice(offer.name, !net::notice_address(base, kVersionNumber)));
     return;
+  }
   if (shell_.exiting()) return;
 
+  // Fetched into memory first, following redirects only within the address's own origin, so the
+  // question below can name where the bytes really come from; nothing is written before Yes.
   HWND list = shell_.control(IDC_EXT_SHARED_LIST);
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto worker = std::make_unique<Worker>();
   net::Request request;
   request.url = offer.address;
   request.extra_headers = net::exchange_agent_line(shell_.settings().text(settings::Key::ServiceContact), kVersionNumber);
+  request.redirects = net::Redirects::kSameOrigin;
+  request.cancel = stop;
   EnableWindow(list, FALSE);
-  const bool started = worker->start([this, stop, offer, file, request] {
-    const net::Response response = net::WinInetClient().request(request);
-    if (*stop) return;
-    const bool ok = response.ok && net::is_success_status(response.raw_headers) &&
-                    ini::replace_file_atomically(file, response.body);
+  const bool started = worker->start([this, stop, offer, request] {
+    auto response = std::make_shared<net::Response>(net::WinInetClient().request(request));
     if (*stop) return;
     // Handed over without waiting: the worker never holds the exit back behind a box.
-    shell_.ui().defer([this, stop, offer, ok] {
-      if (!*stop && !shell_.exiting()) download_done(offer, ok);
+    shell_.ui().defer([this, stop, offer, response] {
+      if (!*stop && !shell_.exiting()) download_done(offer, *response);
     });
   });
   if (!started) {
@@ -137,10 +141,23 @@ void ExtensionCentre::run_offer(const Offer& offer) {
   worker_ = std::move(worker);
 }
 
-void ExtensionCentre::download_done(const Offer& offer, bool ok) {
+void ExtensionCentre::download_done(const Offer& offer, const net::Response& response) {
   EnableWindow(shell_.control(IDC_EXT_SHARED_LIST), TRUE);
   const std::filesystem::path file = shell_.values().plugin_dir / widen(offer.name);
-  if (!ok) {
+  if (!response.refused_redirect.empty()) {
+    tools::show_message(shell_.hwnd(), net::redirect_refused(offer.name, offer.address, response.refused_redirect));
+    return;
+  }
+  if (!response.ok || !net::is_success_status(response.raw_headers)) {
+    tools::show_message(shell_.hwnd(), net::download_failed(narrow(file.wstring())));
+    return;
+  }
+  // A program from the network runs the first time only when the user has seen where it comes from.
+  if (shell_.message(net::confirm_run(offer.name, response.url), net::extension_texts::kConfirmTitle,
+                     MB_YESNO | MB_ICONQUESTION, true) != IDYES ||
+      shell_.exiting())
+    return;
+  if (!ini::replace_file_atomically(file, response.body)) {
     tools::show_message(shell_.hwnd(), net::download_failed(narrow(file.wstring())));
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The extension centre on the apps page: the shared list read from the local notice copy, the list of
 // extension programs already in the extension directory, and what a double-click on either does. A
-// "run" download goes to one worker at a time; a new double-click or the exit stops it.
+// "run" download goes to one worker at a time (a new double-click or the exit stops it), is held in
+// memory and written only after the user has confirmed the address it really came from.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/http.h"
 #include "support/worker_win.h"
 
 namespace sk {
@@ -33,7 +35,7 @@ class ExtensionCentre {
   struct Offer;
   void use_shared(int row);
   void run_offer(const Offer& offer);
-  void download_done(const Offer& offer, bool ok);
+  void download_done(const Offer& offer, const net::Response& response);
   void start(const std::filesystem::path& file, bool open_file);
   void stop_worker();
   MainWindow& shell_;

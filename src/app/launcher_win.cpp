@@ -7,6 +7,7 @@
 
 #include "app/presentation.h"
 #include "support/handle_win.h"
+#include "support/test_seams_win.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -79,9 +80,7 @@ class RecordingLauncher final : public Launcher {
 }  // namespace
 
 std::unique_ptr<Launcher> make_launcher() {
-  wchar_t file[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", file, MAX_PATH);
-  if (n > 0 && n < MAX_PATH) return std::make_unique<RecordingLauncher>(std::wstring(file, n));
+  if (auto file = test_seam(L"SLATEKEEPER_COMMAND_LOG")) return std::make_unique<RecordingLauncher>(std::move(*file));
   return std::make_unique<SystemLauncher>();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Starts what the program hands to other programs: the timed shutdown's commands, documents and web
 // pages opened with their program, and a file shown selected in Explorer. None of them is waited for.
-// With the environment variable SLATEKEEPER_COMMAND_LOG naming a file, each one is appended to that
-// file as a line instead: the tests' way to see them without a shutdown or a browser.
+// The tests' seam: in a process started with the test switch (support/test_seams_win.h), the
+// environment variable SLATEKEEPER_COMMAND_LOG naming a file makes each one a line appended to that
+// file instead, so the tests see them without a shutdown or a browser. Without the switch the
+// variable means nothing, so nothing outside the tests can silence the program's launches.
 #include <memory>
 #include <string_view>
 

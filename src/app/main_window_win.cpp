@@ -245,7 +245,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
         case IDC_BTN_DO_MOVIE: open_movie_page(); return TRUE;
         case IDC_BTN_DO_MUSIC: music_.open(hwnd_, values_.notices.muisc, *launcher_); return TRUE;
         case IDC_WARNING: launcher_->open(settings_.text(settings::Key::WebSite) + std::string(texts::kFixQuery)); return TRUE;
-        case IDC_WELCOME_MSG: notice_.on_click(); return TRUE;
+        case IDC_WELCOME_MSG: notice_.on_click(launcher()); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
       }

@@ -1,10 +1,9 @@
 #include "app/notices_win.h"
 
-#include <shellapi.h>
-
 #include "app/controls.h"
 #include "app/notice_fetch.h"
 #include "net/texts.h"
+#include "support/text.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -14,8 +13,9 @@ void fetch_notices_at_start(ProgramValues& values, const settings::Store& settin
   values.notices = net::fetch_notices(web, fetch.address, fetch.agent_line, fetch.local_copy, fetch.key,
                                       fetch.fallbacks);
   values.notice_sync = values.notices.loaded ? 1 : 0;
+  // Cut as every text from the service is before a box shows it, so the box fits the screen.
   if (!values.notices.notify.empty())
-    MessageBoxW(nullptr, widen(values.notices.notify).c_str(), widen(net::texts::kBroadcastTitle).c_str(),
+    MessageBoxW(nullptr, widen(cut_for_box(values.notices.notify)).c_str(), widen(net::texts::kBroadcastTitle).c_str(),
                 MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
@@ -45,10 +45,9 @@ void NoticeIndicator::on_first_activation() {
   if (notices_ && !notices_->welcome_msg.empty()) SetWindowTextW(label_, widen(notices_->welcome_msg).c_str());
 }
 
-void NoticeIndicator::on_click() const {
+void NoticeIndicator::on_click(Launcher& launcher) const {
   // Only a web page: whatever else the service names must never start a program here.
-  if (notices_ && net::is_web_address(notices_->welcome_msg_url))
-    ShellExecuteW(window_, L"open", widen(notices_->welcome_msg_url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (notices_ && net::is_web_address(notices_->welcome_msg_url)) launcher.open(notices_->welcome_msg_url);
 }
 
 HBRUSH NoticeIndicator::label_colours(HWND control, HDC dc) const {

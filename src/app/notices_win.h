@@ -3,6 +3,7 @@
 // notice indicator (the `星期三` label and its blink timer `时钟_秒级跳动`).
 #include <windows.h>
 
+#include "app/launcher_win.h"
 #include "app/program_values.h"
 #include "app/settings.h"
 #include "net/http.h"
@@ -23,7 +24,8 @@ class NoticeIndicator {
   void stop();  // exit: no more ticks
   void on_tick();
   void on_first_activation();
-  void on_click() const;
+  // The label's page, opened through the launcher like every page the program opens.
+  void on_click(Launcher& launcher) const;
   // WM_CTLCOLORSTATIC for the label: its text colour now; nullptr for any other control.
   HBRUSH label_colours(HWND control, HDC dc) const;
 

@@ -62,13 +62,17 @@ void launch_updater(const ProgramValues& values, const net::UpdateInfo& info) {
 bool check_for_update(const ProgramValues& values, const settings::Store& settings, net::WebClient& web) {
   const std::string base = settings.text(settings::Key::ServiceBase);
   const net::UpdateInfo info = net::fetch_update_info(web, base, kVersionNumber);
-  const net::UpdateDecision decision = net::decide_update(info, kVersionNumber);
+  const net::UpdateDecision decision =
+      net::decide_update(info, kVersionNumber, net::service_base_protected(base));
   switch (decision.step) {
     case net::UpdateDecision::Step::kContinue:
       return true;
     case net::UpdateDecision::Step::kStop:
       ask(decision.text, decision.title, MB_OK | MB_ICONWARNING);
       return false;
+    case net::UpdateDecision::Step::kRefuse:
+      ask(decision.text, decision.title, MB_OK | MB_ICONWARNING);
+      return true;
     case net::UpdateDecision::Step::kAsk:
       break;
   }

@@ -17,8 +17,10 @@ using nlohmann::json;
 constexpr std::string_view kGot = "获取到";
 constexpr std::string_view kGotTail = "个脚本，双击即可快速下载";
 constexpr std::string_view kUnparseable = "无法解析数据内容，请稍后重试！";
-// Server texts shown in a box are cut here: a box cannot show more, and a service may send megabytes.
-constexpr size_t kMaxShownBytes = 1000;
+constexpr std::string_view kUploadUnknown =
+    "上传结果未知：服务器可能已经收到并保存了此脚本，但没有及时回答。\r\n请先刷新列表查看，再决定是否重新上传。";
+constexpr std::string_view kDeleteUnknown =
+    "删除结果未知：服务器可能已经删除了此脚本，但没有及时回答。\r\n请刷新列表查看。";
 
 Message share(std::string text, MessageIcon icon) {
   return {std::move(text), std::string(exchange_texts::kShareTitle), icon};
@@ -31,19 +33,12 @@ Message unparseable() { return share(std::string(kUnparseable), MessageIcon::War
 std::string got_label(size_t count) { return std::string(kGot) + std::to_string(count) + std::string(kGotTail); }
 
 // A text from the service as a box may show it: the token taken out, the length bounded at a whole
-// UTF-8 character.
+// UTF-8 character (cut_for_box).
 std::string shown(std::string text, std::string_view token) {
   if (!token.empty())
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 3))
       text.replace(at, token.size(), "***");
-  if (text.size() <= kMaxShownBytes) return text;
-  size_t end = 0;
-  while (end < kMaxShownBytes) {
-    const size_t n = utf8_char_size(text, end);
-    if (n == 0 || end + n > kMaxShownBytes) break;
-    end += n;
-  }
-  return text.substr(0, end) + "……";
+  return cut_for_box(std::move(text));
 }
 
 // The answer as JSON; nothing for anything that does not parse (or parses to null), and for answers
@@ -161,13 +156,24 @@ DownloadOutcome read_first_store_script(std::string_view name, const Response& r
 
 // ---- Second store ---------------------------------------------------------------------------------
 
-std::string contents_address(const StoreConfig& store, std::string_view path) {
-  return store.base + "/contents/" + url_encode(path) + "?access_token=" + url_encode(store.token);
+bool StoreConfig::usable() const {
+  if (base.empty() || dir.empty() || token.empty()) return false;
+  // It goes into a header line: nothing that could end the line or the value.
+  for (char c : token)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+  return true;
 }
+
+std::string contents_address(const StoreConfig& store, std::string_view path) {
+  return store.base + "/contents/" + url_encode(path);
+}
+
+std::string authorization_line(std::string_view token) { return "Authorization: Bearer " + std::string(token); }
 
 Request contents_request(const StoreConfig& store, std::string_view path) {
   Request r;
   r.url = contents_address(store, path);
+  r.extra_headers = authorization_line(store.token);
   return r;
 }
 
@@ -337,13 +343,17 @@ std::optional<Message> delete_refusal(std::string_view row_user, std::string_vie
 
 Request delete_request(const StoreConfig& store, std::string_view path, std::string_view sha, std::string_view user) {
   Request r;
-  r.url = contents_address(store, path) + "&sha=" + url_encode(sha) + "&message=diveza@" + url_encode(user);
+  r.url = contents_address(store, path) + "?sha=" + url_encode(sha) + "&message=diveza@" + url_encode(user);
   r.method = kDelete;
+  r.extra_headers = authorization_line(store.token);
   return r;
 }
 
 Message change_result(Change change, const Response& response, std::string_view token) {
   const bool upload = change == Change::kUpload;
+  // The store may have carried the change out: saying it failed would invite a duplicate.
+  if (!response.ok && response.outcome_unknown)
+    return share(std::string(upload ? kUploadUnknown : kDeleteUnknown), MessageIcon::Warning);
   const auto value = parse_answer(response, kMaxBodyBytes);
   if (!value) return unparseable();
   std::string text;

@@ -55,6 +55,21 @@ Message insecure_address(std::string_view name, std::string_view address) {
           std::string(extension_texts::kHintTitle), MessageIcon::Warning};
 }
 
+Message redirect_refused(std::string_view name, std::string_view address, std::string_view target) {
+  return {"扩展“" + std::string(name) + "”的下载地址把下载转到了别处（另一个站点或未加密的地址），已拒绝下载运行：\r\n" +
+              std::string(address) + "\r\n→ " + std::string(target),
+          std::string(extension_texts::kHintTitle), MessageIcon::Warning};
+}
+
+Message unprotected_notice(std::string_view name, bool offline) {
+  if (offline)
+    return {"没有设置服务地址（离线），不下载扩展“" + std::string(name) + "”。", std::string(extension_texts::kHintTitle),
+            MessageIcon::Information};
+  return {"扩展“" + std::string(name) +
+              "”不是经加密（https）的服务地址取得的，途中任何人都可能替换它，已拒绝下载运行。\r\n请把服务地址改为 https 地址。",
+          std::string(extension_texts::kHintTitle), MessageIcon::Warning};
+}
+
 std::string confirm_run(std::string_view name, std::string_view address) {
   return "即将下载并运行扩展程序：" + std::string(name) + "\r\n来源：" + std::string(address) +
          "\r\n\r\n请确认您信任此程序。是否下载并运行？";

@@ -42,6 +42,13 @@ Message download_failed(std::string_view file);
 // Our own refusals and the question before a first start.
 Message unsafe_name(std::string_view name);
 Message insecure_address(std::string_view name, std::string_view address);
+// The address redirected to `target`, outside its origin or to plain http: nothing was written.
+Message redirect_refused(std::string_view name, std::string_view address, std::string_view target);
+// The offer came with a notice fetched over plain http from another machine: anyone on the way
+// could have put it there. Offline (no service base) nothing is downloaded either: the offer comes
+// from an earlier notice of a service no longer named, and offline makes no request.
+Message unprotected_notice(std::string_view name, bool offline);
+// The question before a first start, naming the address the program's bytes came from.
 std::string confirm_run(std::string_view name, std::string_view address);
 
 }  // namespace sk::net

@@ -145,6 +145,46 @@ bool is_web_address(std::string_view url) {
   return (low.starts_with("http://") || low.starts_with("https://")) && split_url(url).has_value();
 }
 
+std::optional<std::string> redirect_target(std::string_view from, std::string_view location) {
+  location = trim_spaces(location);
+  if (location.empty()) return std::nullopt;
+  const std::string low = lowered(location.substr(0, 8));
+  std::string target;
+  if (low.starts_with("http://") || low.starts_with("https://")) {
+    target = std::string(location);
+  } else if (location.find(':') < location.find_first_of("/?#")) {
+    return std::nullopt;  // another scheme ("file:", "javascript:")
+  } else {
+    const auto base = split_url(from);
+    if (!base) return std::nullopt;
+    const std::string scheme = base->https ? "https:" : "http:";
+    const bool default_port = base->port == (base->https ? 443 : 80);
+    const std::string origin =
+        scheme + "//" + base->host + (default_port ? std::string() : ":" + std::to_string(base->port));
+    if (location.starts_with("//")) {
+      target = scheme + std::string(location);
+    } else if (location.starts_with("/")) {
+      target = origin + std::string(location);
+    } else {
+      // Relative to the directory of the answered path (its query and fragment dropped).
+      std::string path = base->object.substr(0, base->object.find('?'));
+      path = path.substr(0, path.rfind('/') + 1);
+      target = origin + path + std::string(location);
+    }
+  }
+  if (!is_web_address(target)) return std::nullopt;
+  return target;
+}
+
+bool redirect_allowed(Redirects rule, std::string_view from, std::string_view to) {
+  const auto a = split_url(from);
+  const auto b = split_url(to);
+  if (!a || !b || !is_web_address(to)) return false;
+  if (a->https && !b->https) return false;
+  if (rule == Redirects::kAny) return true;
+  return a->https == b->https && a->host == b->host && a->port == b->port;
+}
+
 std::optional<Outgoing> compose(const Request& request) {
   auto target = split_url(request.url);
   if (!target) return std::nullopt;

@@ -3,15 +3,18 @@
 // here decides what goes on the wire; the WinInet adapter only sends it (no proxy, certificates
 // verified, bounded time-outs) and feeds the answer back through BodyReader and fit_raw_headers.
 // Program text is UTF-8; the body is bytes, sent and returned as they are.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sk::net {
 
-// Reads are this big at most; a read of 0 bytes ends the body.
+// Reads are this big at most (and never wait for more than has arrived); a read of 0 bytes ends the
+// body.
 inline constexpr size_t kReadChunkBytes = 1024;
 // The raw response headers must fit this buffer, terminating zero included.
 inline constexpr size_t kRawHeadersBytes = 5000;
@@ -20,8 +23,18 @@ inline constexpr size_t kMaxBodyBytes = size_t{16} << 20;
 // Connect, send and receive each give up after this, so a dead service cannot hold the start-up
 // (which fetches on the UI thread) for minutes.
 inline constexpr uint32_t kTimeoutMs = 10000;
-// A body that keeps trickling in is given up after this, however each read fares.
+// The whole request (connect, send, answer) ends within this, whatever the server does: the caller
+// stops waiting at the deadline, whatever the transport is blocked in, so a service that trickles a
+// byte now and then or stalls mid-answer cannot hold it longer. Request::limit_ms can shorten it.
 inline constexpr uint32_t kWholeRequestMs = 60000;
+// The start-up's requests (the notice file, the update question) run before any window exists.
+inline constexpr uint32_t kStartupRequestMs = 15000;
+// Redirects followed at most, each checked (redirect_allowed).
+inline constexpr int kMaxRedirects = 5;
+
+// Which redirects a GET follows. kSameOrigin is for downloads that lead to running code: a redirect
+// to another origin (or to plain http) would get around the check of the address the user confirmed.
+enum class Redirects { kAny, kSameOrigin };
 
 inline constexpr std::string_view kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
@@ -35,6 +48,10 @@ struct Request {
   std::string extra_headers;  // lines separated by CR LF, no trailing CR LF
   bool complete_headers = true;
   bool capitalise_header_names = true;
+  uint32_t limit_ms = kWholeRequestMs;  // the whole request's bound
+  Redirects redirects = Redirects::kAny;
+  // When set, the caller stops waiting at once (a window closing, the exit).
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 // Where a URL connects and what it asks for.
@@ -55,9 +72,14 @@ struct Outgoing {
 };
 
 struct Response {
-  bool ok = false;          // connected and read a whole body within the cap
+  bool ok = false;          // connected and read a whole body within the cap and the bound
   std::string body;         // empty unless ok
   std::string raw_headers;  // status line and headers, CR LF separated (see fit_raw_headers)
+  // Not ok, and yet the request may have reached the server, which may have acted on it: its answer
+  // was cut, or did not come within the bound. A caller must not report that nothing happened.
+  bool outcome_unknown = false;
+  std::string url;               // where the answer came from: the request's address or a redirect's
+  std::string refused_redirect;  // the target of a redirect that was not followed (not ok then)
 };
 
 // The seam the online features call; the product's implementation is WinInet, tests use fakes.
@@ -91,6 +113,14 @@ std::optional<Target> split_url(std::string_view url);
 // True for an address the default browser may be handed: http:// or https:// (any case) that
 // split_url() accepts. A page named by the service must never start a local program.
 bool is_web_address(std::string_view url);
+
+// Where a redirect from `from` leads: its Location resolved against `from` (an absolute http(s)
+// address, "//host/path", "/path" or a relative path); nothing when it cannot be one.
+std::optional<std::string> redirect_target(std::string_view from, std::string_view location);
+
+// Whether a redirect from `from` to `to` may be followed: `to` must be a web address, never plain
+// http after https; under kSameOrigin it must keep the origin (scheme, host and port).
+bool redirect_allowed(Redirects rule, std::string_view from, std::string_view to);
 
 // The whole request as the transport sends it; nothing when the URL cannot be split.
 std::optional<Outgoing> compose(const Request& request);

@@ -93,6 +93,7 @@ Notices fetch_notices(WebClient& web, const std::optional<std::string>& address,
   Request request;
   request.url = *address;
   request.extra_headers = std::string(agent_line);
+  request.limit_ms = kStartupRequestMs;  // the window waits for it
   const Response response = web.request(request);
   const auto copy = response.ok ? notice_copy(response.body) : std::nullopt;
   if (!copy) return unavailable_notices(fallbacks);

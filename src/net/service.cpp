@@ -33,6 +33,13 @@ std::optional<int> version_number(std::string_view text) {
 
 }  // namespace
 
+bool service_base_protected(std::string_view base) {
+  base = trimmed_base(base);
+  if (base.empty()) return false;
+  const auto target = split_url(base);
+  return target && (target->https || target->host == "127.0.0.1" || target->host == "localhost");
+}
+
 std::optional<std::string> notice_address(std::string_view base, int version) {
   return address(base, "/skp/shuangling_vip.ini?client=", version);
 }
@@ -69,7 +76,7 @@ UpdateInfo parse_update_info(std::string_view body) {
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
   bool md5_ok = info.md5.empty() || info.md5.size() == 32;
   for (char c : info.md5) md5_ok = md5_ok && is_hex(c);
-  if (!latest || info.url.empty() || !md5_ok) return UpdateInfo{};
+  if (!latest || !md5_ok) return UpdateInfo{};
   info.latest = *latest;
   info.notice = doc.get("update", "notice", "");
   info.status = Status::kAvailable;
@@ -81,6 +88,7 @@ UpdateInfo fetch_update_info(WebClient& web, std::string_view base, int version)
   if (!url) return UpdateInfo{.status = UpdateInfo::Status::kOffline};
   Request request;
   request.url = *url;
+  request.limit_ms = kStartupRequestMs;  // the window waits for it
   const Response response = web.request(request);
   if (!response.ok) return UpdateInfo{};
   return parse_update_info(response.body);

@@ -9,6 +9,12 @@
 
 namespace sk::net {
 
+// True when what the service at `base` publishes is protected on its way here: an https base, or
+// plain http to this machine (127.0.0.1, localhost). Over plain http from anywhere else anyone on
+// the path can change the update answer (url and md5) and the notice's run addresses, so updates
+// and run extensions learned from it are refused (notices are still shown). False when offline.
+bool service_base_protected(std::string_view base);
+
 // base + path, or nothing when offline. Blanks around the base and its trailing "/" are dropped.
 std::optional<std::string> notice_address(std::string_view base, int version);  // /skp/shuangling_vip.ini?client=
 std::optional<std::string> update_address(std::string_view base, int version);  // /skp/update?client=
@@ -26,7 +32,7 @@ struct UpdateInfo {
     kOffline,      // no base address: the check goes on without asking
     kUnreadable,   // no answer, or one without a usable [update] section
     kRefused,      // the service explained why in `error`
-    kAvailable,    // latest and url are set
+    kAvailable,    // latest is set; url and md5 as published (decide_update needs them for an upgrade)
   };
   Status status = Status::kUnreadable;
   int latest = 0;      // version number in the program's form (8970 for 8.97)
@@ -37,7 +43,8 @@ struct UpdateInfo {
 };
 
 // Reads an answer body. A non-empty `error` refuses; otherwise `latest` must be a positive decimal
-// number, `url` must be present and `md5`, when given, 32 hexadecimal digits.
+// number and `md5`, when given, 32 hexadecimal digits. `url` may be missing: an answer saying that
+// nothing is newer needs none.
 UpdateInfo parse_update_info(std::string_view body);
 
 // Asks the service (GET, no extra headers) and reads its answer; kOffline without a base.

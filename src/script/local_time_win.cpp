@@ -3,21 +3,17 @@
 #include <windows.h>
 
 #include "support/local_clock_win.h"
+#include "support/wide_win.h"
 
 namespace sk::script {
 namespace {
 
-// The user's time picture ("HH:mm:ss", "h:mm:ss tt", ...) counts hours 0-23 when it uses 'H'
-// outside a quoted literal.
+// The user's time picture, with the user's own choice over the locale's (read afresh each time, so a
+// change in the control panel counts at once).
 bool locale_uses_24_hours() {
   wchar_t picture[100] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, picture, 100) == 0) return true;
-  bool quoted = false;
-  for (const wchar_t* c = picture; *c; ++c) {
-    if (*c == L'\'') quoted = !quoted;
-    else if (!quoted && *c == L'H') return true;
-  }
-  return false;
+  return time_picture_uses_24_hours(narrow(picture));
 }
 
 }  // namespace

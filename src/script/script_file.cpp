@@ -57,6 +57,16 @@ bool read_whole_file(const std::filesystem::path& file, std::string& bytes) {
 
 }  // namespace
 
+bool time_picture_uses_24_hours(std::string_view picture) {
+  if (picture.empty()) return true;
+  bool quoted = false;
+  for (char c : picture) {
+    if (c == '\'') quoted = !quoted;
+    else if (!quoted && c == 'H') return true;
+  }
+  return false;
+}
+
 std::string build_time_text(const LocalTime& now) {
   return four_digits(now.at.year) + "-" + two_digits(now.at.month) + "-" + two_digits(now.at.day) + " " +
          two_digits(shown_hour(now)) + ":" + two_digits(now.at.minute) + ":" + two_digits(now.at.second);

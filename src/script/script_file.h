@@ -51,6 +51,10 @@ struct LocalTime {
   bool hours_24 = true;   // the user's locale shows a 24-hour clock; otherwise hours run 1 to 12
 };
 
+// Whether the user's time picture (LOCALE_STIMEFORMAT: "HH:mm:ss", "h:mm:ss tt", ...) counts hours
+// 0-23: an 'H' outside a quoted literal. An empty picture (none could be read) counts as 24-hour.
+bool time_picture_uses_24_hours(std::string_view picture);
+
 // "2024-03-05 14:20:31" (on a 12-hour locale 14:20:31 is written "02:20:31", with no AM/PM).
 std::string build_time_text(const LocalTime& now);
 // "20240305142031", by the same hour rule.

@@ -40,6 +40,20 @@ size_t utf8_char_size(std::string_view s, size_t i) {
   return n;
 }
 
+std::string cut_for_box(std::string text) {
+  size_t end = 0, lines = 1;
+  while (end < text.size()) {
+    const size_t n = utf8_char_size(text, end);
+    if (n == 0 || end + n > kMaxBoxTextBytes) break;
+    if (text[end] == '\n' && ++lines > kMaxBoxTextLines) break;
+    end += n;
+  }
+  if (end == text.size()) return text;
+  // No half line end is left before the mark.
+  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  return text.substr(0, end) + "……";
+}
+
 namespace {
 
 // Cuts the input into runs of whole characters for the platform converter; a byte that starts no

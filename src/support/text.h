@@ -45,6 +45,13 @@ size_t gbk_char_size(std::string_view gbk, size_t i);
 // surrogate, above U+10FFFF, truncated, stray continuation byte).
 size_t utf8_char_size(std::string_view utf8, size_t i);
 
+// Text from elsewhere (a service, a file) as a message box may show it: at most kMaxBoxTextBytes of
+// whole UTF-8 characters on at most kMaxBoxTextLines lines, then "……" when anything was cut. A box
+// cannot show more than a screen holds, and a service may send megabytes.
+inline constexpr size_t kMaxBoxTextBytes = 1000;
+inline constexpr size_t kMaxBoxTextLines = 30;
+std::string cut_for_box(std::string text);
+
 namespace detail {
 // Platform seam (text_native.cpp / text_win.cpp): converts a run that the caller has already framed
 // into whole characters; a character without a counterpart becomes one '?'.

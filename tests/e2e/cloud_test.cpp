@@ -114,6 +114,35 @@ struct Cloud {
   HWND window = nullptr;
 };
 
+// The user's time picture (HKCU\Control Panel\International\sTimeFormat) while it lives, for the
+// programs started meanwhile; the one before comes back after.
+class TimePicture {
+ public:
+  explicit TimePicture(const wchar_t* picture) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\International", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                    &key_, nullptr);
+    DWORD size = sizeof old_;
+    had_ = RegQueryValueExW(key_, L"sTimeFormat", nullptr, nullptr, reinterpret_cast<BYTE*>(old_), &size) == ERROR_SUCCESS;
+    set(picture);
+  }
+  ~TimePicture() {
+    if (had_) set(old_);
+    else RegDeleteValueW(key_, L"sTimeFormat");
+    RegCloseKey(key_);
+  }
+  TimePicture(const TimePicture&) = delete;
+  TimePicture& operator=(const TimePicture&) = delete;
+
+ private:
+  void set(const wchar_t* picture) {
+    RegSetValueExW(key_, L"sTimeFormat", 0, REG_SZ, reinterpret_cast<const BYTE*>(picture),
+                   static_cast<DWORD>((wcslen(picture) + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  wchar_t old_[100] = {};
+  bool had_ = false;
+};
+
 std::string local_date(__time64_t seconds) {
   std::tm t{};
   _localtime64_s(&t, &seconds);
@@ -197,6 +226,7 @@ TEST(Cloud, FirstStoreListsAndDownloadsAScriptThatThenLoads) {
 
 TEST(Cloud, SecondStoreListsDownloadsUploadsAndDeletes) {
   const std::string tag = unique_tag();
+  const TimePicture hours_24(L"HH:mm:ss");
   Cloud c("quiet~" + tag, "cloud_engine=1\r\n");
   c.open();
   c.refresh(1, 3);
@@ -214,8 +244,7 @@ TEST(Cloud, SecondStoreListsDownloadsUploadsAndDeletes) {
   EXPECT_EQ(list.list_cell(1, 3), "");
   EXPECT_EQ(list.list_cell(1, 4), "");  // no "$": no upload time
   EXPECT_EQ(list.list_cell(2, 0), "4");
-  const std::string old_time = list.list_cell(2, 4);  // ten digits: from 08:00, in the user's hour format
-  EXPECT_TRUE(old_time == "2020-07-20 20:00:00" || old_time == "2020-07-20 08:00:00") << old_time;
+  EXPECT_EQ(list.list_cell(2, 4), "2020-07-20 20:00:00");  // ten digits: from 08:00, here in 24 hours
 
   // The UTF-8 file with its mark arrives as GBK.
   list.select_list_row(0);
@@ -262,11 +291,92 @@ TEST(Cloud, SecondStoreListsDownloadsUploadsAndDeletes) {
   gone.press();
   ASSERT_TRUE(wait_until([&] { return !IsWindow(gone.hwnd); }, 3000ms));
   EXPECT_EQ(requests_with(tag, "DELETE"), 1);
-  for (const auto& r : requests_tagged(tag))
-    if (r["method"] == "POST") {
-      EXPECT_EQ(r["path"].get<std::string>().find("test-token"), std::string::npos) << "the upload's token is in its body";
+  // The token is in no address: listings, files and deletions carry it in a header, the upload in
+  // its body.
+  for (const auto& r : requests_tagged(tag)) {
+    EXPECT_EQ(r["path"].get<std::string>().find("test-token"), std::string::npos) << r["path"];
+    if (r["method"] != "POST" && r["path"].get<std::string>().find("/api/") != std::string::npos) {
+      EXPECT_EQ(r["headers"].value("Authorization", ""), "Bearer test-token") << r["path"];
     }
+  }
   c.refresh(1, 3);
+  c.app->close();
+  EXPECT_EQ(c.app->wait_exit(), std::optional<DWORD>(0));
+}
+
+// Ten-digit stamps follow the user's hour format: 24 hours, or 1-12 without a marker; longer ones
+// are always shown with 24 hours.
+TEST(Cloud, TenDigitStampsFollowTheUsersHourFormat) {
+  for (const auto& [picture, ten] : {std::pair{L"HH:mm:ss", "2020-07-20 20:00:00"}, std::pair{L"h:mm:ss tt", "2020-07-20 08:00:00"}}) {
+    SCOPED_TRACE(ten);
+    const TimePicture format(picture);
+    Cloud c("quiet~" + unique_tag(), "cloud_engine=1\r\n");
+    c.open();
+    c.refresh(1, 3);
+    const Control list = c.in("超级列表框2");
+    EXPECT_EQ(list.list_cell(2, 4), ten);
+    EXPECT_EQ(list.list_cell(0, 4), local_date(1595246400));
+    c.app->close();
+    EXPECT_EQ(c.app->wait_exit(), std::optional<DWORD>(0));
+  }
+}
+
+// A listing sent one byte a second ends within the request's bound (shortened through the tests'
+// seam) in the unreadable-answer message; the loading picture goes.
+TEST(Cloud, AListingOneByteASecondEndsWithinItsBound) {
+  const Ms limit = 3000ms;
+  RequestLimit seam(limit);
+  Cloud c("storeslowlist~" + unique_tag(), "cloud_engine=1\r\n");
+  c.open();
+  const auto asked = std::chrono::steady_clock::now();
+  c.in("按钮_更新vad").click();
+  c.app->sync();  // the program answers while the listing comes in
+  c.expect_box(kShareTitle, "无法解析数据内容，请稍后重试！", limit + 10000ms);
+  EXPECT_LE(std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - asked), limit + 5000ms);
+  EXPECT_FALSE(c.in("图片框_loading_gitee").shown());
+  EXPECT_EQ(c.in("超级列表框2").list_count(), 0);
+  c.app->close();
+  EXPECT_EQ(c.app->wait_exit(), std::optional<DWORD>(0));
+}
+
+// The store carries an upload and a deletion out but answers one byte a second. Each runs on the
+// window's worker (the upload button disabled, the program answering meanwhile), ends within its
+// bound and says that its result is unknown; the listing then shows what the store did.
+TEST(Cloud, AnUploadOrDeletionWhoseAnswerTricklesHasAnUnknownResult) {
+  const Ms limit = 3000ms;
+  RequestLimit seam(limit);
+  const std::string tag = unique_tag();
+  Cloud c("storeslowchange~" + tag, "cloud_engine=1\r\n");
+  c.open();
+  c.refresh(1, 3);
+  c.dir.write("zuroro_mine.ini", gbk("[config]\r\nround=2\r\n[1]\r\ntask=y-5,5:50;\r\ntask_des=我的\r\n"));
+  c.in("按钮_上传vad").post_click();
+  c.choose_file(c.dir.file("zuroro_mine.ini"));
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_FALSE(c.in("按钮_上传vad").enabled()) << "the upload button while the upload runs";
+  c.app->sync();  // the UI thread answers while the upload runs
+  EXPECT_EQ(Control(c.window).text(), kWindowTitle);
+  const MsgBox up = c.box(kShareTitle, limit + 10000ms);
+  EXPECT_LE(std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - asked), limit + 5000ms);
+  EXPECT_TRUE(up.text.starts_with("上传结果未知：")) << up.text;
+  up.press();
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(up.hwnd); }, 3000ms));
+  EXPECT_TRUE(c.in("按钮_上传vad").enabled());
+  EXPECT_EQ(requests_with(tag, "POST"), 1);
+
+  c.refresh(1, 4);  // the store did take it
+  const Control list = c.in("超级列表框2");
+  int row = -1;
+  for (int i = 0; i < list.list_count(); ++i)
+    if (list.list_cell(i, 1) == "mine") row = i;
+  ASSERT_GE(row, 0);
+  list.select_list_row(row);
+  c.menu("删除此脚本");
+  const MsgBox gone = c.box(kShareTitle, limit + 10000ms);
+  EXPECT_TRUE(gone.text.starts_with("删除结果未知：")) << gone.text;
+  gone.press();
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(gone.hwnd); }, 3000ms));
+  c.refresh(1, 3);  // and did delete it
   c.app->close();
   EXPECT_EQ(c.app->wait_exit(), std::optional<DWORD>(0));
 }

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "support/test_seams_win.h"
 #include "support/wide_win.h"
 
 namespace fs = std::filesystem;
@@ -389,8 +390,19 @@ HANDLE test_job() {
 }  // namespace
 
 Process::Process(const fs::path& exe, const std::vector<std::wstring>& args) {
-  std::wstring cmd = quote_arg(exe.wstring());
-  for (const auto& a : args) cmd += L" " + quote_arg(a);
+  std::wstring parameters;
+  for (const auto& a : args) parameters += L" " + quote_arg(a);
+  start(exe, parameters);
+}
+
+Process Process::with_parameters(const fs::path& exe, const std::wstring& parameters) {
+  Process p;
+  p.start(exe, L" " + parameters);
+  return p;
+}
+
+void Process::start(const fs::path& exe, const std::wstring& parameters) {
+  std::wstring cmd = quote_arg(exe.wstring()) + parameters;
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -727,7 +739,10 @@ MsgBox wait_message_box(DWORD pid, std::string_view title, Ms timeout) {
 
 // ---- SlateKeeper ---------------------------------------------------------------------------------------------
 
-App App::launch(const ProgramDir& dir) { return App(Process(dir.install_exe(), {})); }
+// Every start passes the switch that lets the program read the tests' seams (support/test_seams_win.h).
+App App::launch(const ProgramDir& dir) {
+  return App(Process(dir.install_exe(), {std::wstring(sk::kTestSeamsSwitch)}));
+}
 
 App App::start(const ProgramDir& dir, Ms timeout) {
   // A copy left running (also one hidden in the tray) would make this one refuse to start.

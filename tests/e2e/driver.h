@@ -97,6 +97,9 @@ class Process {
  public:
   Process() = default;
   Process(const std::filesystem::path& exe, const std::vector<std::wstring>& args);
+  // The parameters written after the quoted program name exactly as given (for a program that reads
+  // its command line whole, like our updater).
+  static Process with_parameters(const std::filesystem::path& exe, const std::wstring& parameters);
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;
   ~Process();
@@ -108,6 +111,7 @@ class Process {
   void kill();
 
  private:
+  void start(const std::filesystem::path& exe, const std::wstring& parameters);
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
 };

@@ -1,5 +1,6 @@
 // The extension centre against the local test service: the shared list read from the notice, a
-// "run" extension confirmed, downloaded and started through the recorded launcher, and the
+// "run" extension fetched, confirmed under the address it came from, written and started through
+// the recorded launcher, one redirected elsewhere refused before anything is written, and the
 // downloaded list in pattern order.
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(Extensions, SharedListFromTheNoticeThenARunExtensionConfirmedDownloadedAndS
     EXPECT_EQ(list.list_cell(i, 4), rows[i].mode);
   }
 
-  // First use: a box names the file and where it comes from; nothing is fetched before Yes.
+  // First use: a box names the file and where it comes from; nothing is written before Yes.
   const std::filesystem::path plugin = dir.path() / L"plugin";
   const std::string exe = sk::narrow((plugin / L"sk_marker.exe").wstring());
   double_click_first_row(list);
@@ -101,6 +102,71 @@ TEST(Extensions, SharedListFromTheNoticeThenARunExtensionConfirmedDownloadedAndS
   EXPECT_EQ(local.list_cell(3, 1), "b.py");
   EXPECT_EQ(local.list_cell(3, 0), "4");
   EXPECT_NE(dir.read("sl.ini").find("view=local"), std::string::npos);
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+std::string settings_for(const std::string& base) {
+  return "[service]\r\nbase=" + service_base(base) + "\r\nnotice_key=" + std::string(sk::test::kServiceNoticeKey) + "\r\n";
+}
+
+// Opens the extension page and double-clicks the run extension (the first row).
+void use_run_extension(App& app) {
+  app.control("button_do_store").click();
+  const Control list = app.control("超级列表框_共享插件");
+  ASSERT_TRUE(wait_until([&] { return list.list_count() == 4; }, 3000ms)) << list.list_count();
+  double_click_first_row(list);
+}
+
+// The run extension's address redirects to another origin (localhost for 127.0.0.1), or to plain
+// http elsewhere: refused, naming where it led, before any byte is written, and nothing is asked
+// there or started.
+TEST(Extensions, ARunExtensionRedirectedElsewhereIsRefusedBeforeAnythingIsWritten) {
+  for (const std::string profile : {"redirectother", "redirectplain"}) {
+    SCOPED_TRACE(profile);
+    const std::string tag = unique_tag();
+    ProgramDir dir;
+    dir.write("sl.ini", settings_for(profile + "~" + tag));
+    CommandLog log(dir);
+    App app = App::start(dir, 20000ms);
+    use_run_extension(app);
+    const MsgBox refused = app.wait_message_box(kHintTitle, 15000ms);
+    EXPECT_TRUE(refused.text.starts_with("扩展“sk_marker.exe”的下载地址把下载转到了别处")) << refused.text;
+    const std::string target = profile == "redirectother" ? "http://localhost:" + sk::test::service_port("SK_SERVICE_PORT") + "/"
+                                                          : "http://198.51.100.7/evil.bat";
+    EXPECT_NE(refused.text.find("→ " + target), std::string::npos) << refused.text;
+    EXPECT_FALSE(app.message_box(kConfirmTitle).has_value()) << "no question for a refused download";
+    const std::filesystem::path plugin = dir.path() / L"plugin";
+    EXPECT_TRUE(!std::filesystem::exists(plugin) || std::filesystem::is_empty(plugin)) << "something was written";
+    for (const auto& r : requests_tagged(tag))
+      EXPECT_EQ(r["path"].get<std::string>().find("/files/"), std::string::npos) << "the redirect was followed: " << r["path"];
+    refused.press();
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(refused.hwnd); }, 3000ms));
+    EXPECT_EQ(command_log(dir), "");
+    app.close();
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
+}
+
+// A redirect within the address's own origin is followed, and the question names where it led.
+TEST(Extensions, ARedirectWithinTheOriginIsFollowedAndTheQuestionNamesItsEnd) {
+  const std::string tag = unique_tag();
+  ProgramDir dir;
+  dir.write("sl.ini", settings_for("redirectsame~" + tag));
+  CommandLog log(dir);
+  App app = App::start(dir, 20000ms);
+  use_run_extension(app);
+  const MsgBox ask = app.wait_message_box(kConfirmTitle, 15000ms);
+  EXPECT_NE(ask.text.find("来源：" + service_base("redirectsame~" + tag) + "/files/sk_marker.exe\r\n"), std::string::npos)
+      << ask.text;
+  EXPECT_EQ(ask.text.find("/redirect/"), std::string::npos) << ask.text;
+  ask.press(IDYES);
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(ask.hwnd); }, 3000ms));
+  const MsgBox done = app.wait_message_box(kHintTitle, 15000ms);
+  EXPECT_EQ(done.text, "下载成功！");
+  done.press(IDOK);
+  const std::string exe = sk::narrow((dir.path() / L"plugin" / L"sk_marker.exe").wstring());
+  ASSERT_TRUE(wait_until([&] { return command_log(dir) == "open " + exe + "\r\n"; }, 3000ms)) << command_log(dir);
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }

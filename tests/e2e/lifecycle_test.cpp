@@ -11,7 +11,6 @@
 #include "../common/files.h"
 #include "../common/service.h"
 #include "driver.h"
-#include "net/notices.h"
 
 using namespace e2e;
 
@@ -103,20 +102,8 @@ void open_plan_dialog(App& app, Target&) {
 
 // An extension download the service never answers: the notice copy (the shared list's source)
 // offers it, with no service base the start fetches nothing.
-void offer_stalled_extension() {
-  std::string address;
-  for (char c : sk::test::service_base("quiet/stall/slow.exe")) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto b = static_cast<unsigned char>(c ^ 0x10);
-    address += {kHex[b >> 4], kHex[b & 0xF]};
-  }
-  wchar_t temp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, temp);
-  sk::test::spit(std::filesystem::path(temp) / L"shuangling_vip.ini",
-                 "[shuangling]\r\nrun_slow=slow.exe<" + address + sk::net::scramble_suffix(sk::test::kServiceNoticeKey) +
-                     ">@start_1\r\n");
-}
-
+// The service's notice offers one run extension whose download never answers (profile stallext);
+// the download comes before the question that names its address, so the exit finds it under way.
 void start_extension_download(App& app, Target&) {
   app.control("button_do_store").click();
   const Control list = app.control("超级列表框_共享插件");
@@ -124,10 +111,8 @@ void start_extension_download(App& app, Target&) {
   list.select_list_row(0);
   const RECT r = list.screen_rect();
   xdo::click({r.left + 60, r.top + 30}, 1, 2);
-  const MsgBox ask = app.wait_message_box("霜岭软件温馨提示");
-  ask.press(IDYES);
-  ASSERT_TRUE(wait_until([&] { return !IsWindow(ask.hwnd); }, 3000ms));
   ASSERT_TRUE(wait_until([&] { return !list.enabled(); }, 3000ms)) << "no download under way";
+  EXPECT_FALSE(app.message_box().has_value()) << "a box before the download came in";
 }
 
 // The shared-script window open (modal) while its first store's list is never answered.
@@ -162,7 +147,7 @@ const Busy kBusy[] = {
     {"Recording", "", {}, start_recording},
     {"DelayedStart", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n", {"j-65,0:1;"}, start_delayed},
     {"PlanDialog", "", {}, open_plan_dialog},
-    {"ExtensionDownload", "[service]\r\nnotice_key=24680\r\n", {}, start_extension_download, offer_stalled_extension},
+    {"ExtensionDownload", "[service]\r\nbase={service}stallext\r\nnotice_key=24680\r\n", {}, start_extension_download},
     {"CloudListStalled", "[service]\r\nbase={service}storestall\r\nnotice_key=24680\r\n", {}, start_stalled_cloud_list},
 };
 

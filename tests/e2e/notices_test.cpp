@@ -10,7 +10,9 @@
 #include "../common/service.h"
 #include "driver.h"
 #include "service_log.h"
+#include "net/texts.h"
 #include "net/web_client_win.h"
+#include "support/text.h"
 
 using namespace e2e;
 using sk::test::service_base;
@@ -89,6 +91,37 @@ TEST(Notices, SyncLineFollowsWhatTheServiceAnswers) {
   }
 }
 
+// A notice sent one byte a second: the window comes once the start-up's bound for the request has
+// run out, whatever the server still sends, and the notice counts as unavailable.
+TEST(Notices, ANoticeOneByteASecondHoldsTheWindowBackOnlyForItsBound) {
+  ProgramDir dir;
+  dir.write("sl.ini", service_settings(service_base("trickle~" + unique_tag())));
+  const auto started = std::chrono::steady_clock::now();
+  App app = App::start(dir, Ms(sk::net::kStartupRequestMs) + 15000ms);
+  const auto took = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - started);
+  EXPECT_GE(took, Ms(sk::net::kStartupRequestMs) - 1000ms) << "the notice came whole?";
+  EXPECT_TRUE(app.control("debug").text().starts_with(sync_head(0))) << app.control("debug").text();
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+// A broadcast of 20,000 characters is cut, so its box fits the screen.
+TEST(Notices, ALongBroadcastIsCutToFitTheScreen) {
+  ProgramDir dir;
+  dir.write("sl.ini", service_settings(service_base("longcast~" + unique_tag())));
+  App app = App::launch(dir);
+  const MsgBox box = app.wait_message_box(sk::net::texts::kBroadcastTitle, 20000ms);
+  EXPECT_TRUE(box.text.ends_with("……")) << box.text.size();
+  EXPECT_LE(box.text.size(), sk::kMaxBoxTextBytes + 6);
+  RECT r{};
+  GetWindowRect(box.hwnd, &r);
+  EXPECT_LE(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+  box.press();
+  ASSERT_TRUE(app.wait_main_window(20000ms));
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
 // A service that takes the connection and never answers: the window still comes, once the client's
 // time-outs have run out, and the notice counts as unavailable.
 TEST(Notices, StalledServiceHoldsTheWindowBackOnlyForTheTimeOut) {
@@ -119,14 +152,22 @@ bool shows_red(const Control& c) {
 
 TEST(Notices, MessageLabelTakesTheWelcomeTextAndBlinks) {
   ProgramDir dir;
-  dir.write("sl.ini", service_settings(service_base("quiet~" + unique_tag())));
+  const std::string base = service_base("quiet~" + unique_tag());
+  dir.write("sl.ini", service_settings(base));
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", dir.file("commands.log").c_str());
   App app = App::start(dir, 20000ms);
+  SetEnvironmentVariableW(L"SLATEKEEPER_COMMAND_LOG", nullptr);
   app.activate();
   const Control label = app.control("星期三");
   EXPECT_EQ(label.text(), "欢迎使用测试服务");
   // It leads to a page, so it turns red on an odd second and back on an even one.
   EXPECT_TRUE(wait_until([&] { return shows_red(label); }, 3000ms, 50ms));
   EXPECT_TRUE(wait_until([&] { return !shows_red(label); }, 3000ms, 50ms));
+  // A click opens the page through the launcher, as every page the program opens.
+  xdo::click(label.screen_center());
+  EXPECT_TRUE(wait_until([&] { return dir.exists("commands.log") && dir.read("commands.log") == "open " + base + "/pages/message\r\n"; },
+                         3000ms))
+      << (dir.exists("commands.log") ? dir.read("commands.log") : "no command");
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <windows.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,17 @@ inline nlohmann::json requests_tagged(const std::string& tag) {
 }
 
 // Puts a test's own file on the service under /files/<name> of `base` (the profile and tag path).
+// The tests' seam that shortens every request's bound in the program (SLATEKEEPER_REQUEST_LIMIT_MS,
+// read only with the test switch App passes): set while the app starts, which inherits it.
+struct RequestLimit {
+  explicit RequestLimit(std::chrono::milliseconds limit) {
+    SetEnvironmentVariableW(L"SLATEKEEPER_REQUEST_LIMIT_MS", std::to_wstring(limit.count()).c_str());
+  }
+  ~RequestLimit() { SetEnvironmentVariableW(L"SLATEKEEPER_REQUEST_LIMIT_MS", nullptr); }
+  RequestLimit(const RequestLimit&) = delete;
+  RequestLimit& operator=(const RequestLimit&) = delete;
+};
+
 inline void put_service_file(const std::string& base, const std::string& name, const std::string& bytes) {
   sk::net::Request r;
   r.url = sk::test::service_base(base + "/files/" + name);

@@ -1,6 +1,7 @@
 // The update check at start-up against the local test service: a newer version asked about, declined
-// or taken through our updater (which swaps the exe in place only when the published md5 fits), and
-// every answer that cannot be used ending the start with its warning.
+// or taken through our updater (which swaps the exe in place only when the download is complete,
+// matches the published md5 and is a program of ours, and otherwise says so, leaves the exe as it was
+// and starts it again), and every answer that cannot be used ending the start with its warning.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -11,6 +12,8 @@
 #include "../common/service.h"
 #include "driver.h"
 #include "service_log.h"
+#include "net/update.h"
+#include "support/wide_win.h"
 
 using namespace e2e;
 using sk::test::service_base;
@@ -64,12 +67,69 @@ void answer_question(App& app, int button) {
   ask.press(button);
 }
 
-// Puts the new program a `newer~tag` answer publishes on the service: our input target, so its
+// Puts the new program a `newer…~tag` answer publishes on the service: our input target, so its
 // window shows that the updater started what it downloaded.
 std::string publish_new_version(const std::string& tag) {
   const std::string bytes = read_bytes(SK_TARGET_EXE);
   put_service_file("newer~" + tag, "newver-" + tag + ".exe", bytes);
   return bytes;
+}
+
+const std::filesystem::path& updater_path() {
+  static const std::filesystem::path path = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
+  return path;
+}
+
+// The updater's box, from whichever copy of it runs from `updater`.
+MsgBox wait_updater_box(const std::filesystem::path& updater, Ms timeout) {
+  std::optional<MsgBox> box;
+  if (!wait_until([&] {
+        for (DWORD pid : processes_of(updater))
+          if ((box = find_message_box(pid, "霜岭软件升级"))) return true;
+        return false;
+      }, timeout))
+    throw std::runtime_error("the updater showed no box");
+  return *box;
+}
+
+// Only the program and its settings are in the program directory: no partial download, no backup.
+void expect_nothing_left(const ProgramDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path().filename() == L"SlateKeeper.exe" || entry.path().filename() == L"sl.ini")
+        << entry.path().string();
+}
+
+// After a failure the updater starts the old program again, which asks about the update once more;
+// it is ended here.
+void expect_started_again(const std::filesystem::path& exe) {
+  EXPECT_TRUE(wait_until([&] { return !processes_of(exe).empty(); }, 15000ms)) << "the old program did not start again";
+  kill_all(exe);
+}
+
+// Yes to the question, then the updater's failure box: its text, the installed exe byte-identical, the
+// old program started again and nothing left in the program directory.
+void expect_failed_update(const std::string& profile, const std::string& failure, Ms bound = 30000ms) {
+  const std::string tag = unique_tag();
+  publish_new_version(tag);
+  ProgramDir dir;
+  use_base(dir, profile + "~" + tag);
+  const auto exe = dir.install_exe();
+  const std::string before = read_bytes(exe);
+  App app = App::launch(dir);
+  answer_question(app, IDYES);
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  const MsgBox box = wait_updater_box(updater_path(), bound);
+  const auto took = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - asked);
+  EXPECT_LE(took, bound) << "the updater ran past its bound";
+  EXPECT_EQ(box.text, "升级失败：" + failure + "，原程序未改变。");
+  EXPECT_EQ(read_bytes(exe), before) << "the installed exe changed";
+  expect_nothing_left(dir);  // while the box shows: the temporary file is gone already
+  box.press();
+  expect_started_again(exe);
+  EXPECT_TRUE(wait_until([&] { return processes_of(updater_path()).empty(); }, 5000ms));
+  EXPECT_EQ(read_bytes(exe), before);
+  expect_nothing_left(dir);
 }
 
 TEST(Update, AnswersThatCannotBeUsedEndTheStartWithTheirWarning) {
@@ -82,6 +142,7 @@ TEST(Update, AnswersThatCannotBeUsedEndTheStartWithTheirWarning) {
       {"upderror", "连接服务器出错，请稍后重试！\r\n"},
       {"updmalformed", "连接服务器出错，请稍后重试！\r\n"},
       {"updstall", "连接服务器出错，请稍后重试！\r\n"},  // once the client's time-outs ran out
+      {"newernomd5", std::string(sk::net::kNoMd5Text)},      // an upgrade without its md5
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile);
@@ -94,6 +155,16 @@ TEST(Update, AnswersThatCannotBeUsedEndTheStartWithTheirWarning) {
     box.press();
     EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
   }
+}
+
+// "Nothing newer" needs no address of a new program: the program starts.
+TEST(Update, AnAnswerWithNothingNewerStartsTheProgramWithoutAUrl) {
+  ProgramDir dir;
+  use_base(dir, "current~" + unique_tag());
+  App app = App::start(dir, 20000ms);
+  EXPECT_FALSE(app.message_box().has_value());
+  app.close();
+  EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
 
 TEST(Update, DecliningTheNewerVersionEndsTheProgramAfterTheCancellation) {
@@ -118,6 +189,9 @@ TEST(Update, YesRunsOurUpdaterWhichReplacesTheExeAndStartsTheNewOne) {
   ProgramDir dir;
   use_base(dir, "newer~" + tag);
   const auto exe = dir.install_exe();
+  // What an updater stopped half-way leaves: its partial download and the backup of the old exe.
+  dir.write("sku1F3A.tmp", "half of a download");
+  dir.write("SlateKeeper.exe.old", "the old exe moved aside");
   App app = App::launch(dir);
   answer_question(app, IDYES);
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
@@ -127,10 +201,9 @@ TEST(Update, YesRunsOurUpdaterWhichReplacesTheExeAndStartsTheNewOne) {
       << "the served program does not run from " << exe.string();
   EXPECT_TRUE(wait_until([&] { return FindWindowW(nullptr, L"SK Target") != nullptr; }, 10000ms));
   kill_all(exe);
-  // Nothing of the swap is left behind: no backup, no partial download.
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_TRUE(entry.path().filename() == L"SlateKeeper.exe" || entry.path().filename() == L"sl.ini")
-        << entry.path().string();
+  // Nothing of the swap is left behind, nor what the earlier updater left: no backup, no partial
+  // download.
+  expect_nothing_left(dir);
 }
 
 // An updater still running from an earlier try is ended before the new one starts.
@@ -152,21 +225,59 @@ TEST(Update, AWrongMd5LeavesTheInstalledExeAsItWas) {
   EXPECT_EQ(running.wait_exit(5000ms), std::optional<DWORD>(0)) << "the earlier updater still runs";
   std::filesystem::remove_all(earlier);
 
-  const auto updater = temp_dir() / L"Dozurorida_Zevuzi_v4.exe";
-  std::optional<MsgBox> box;
-  ASSERT_TRUE(wait_until([&] {
-    for (DWORD pid : processes_of(updater))
-      if ((box = find_message_box(pid, "霜岭软件升级"))) return true;
-    return false;
-  }, 30000ms));
-  EXPECT_EQ(box->text, "新版本的校验值不符，原程序未改变。");
-  box->press();
-  EXPECT_TRUE(wait_until([&] { return processes_of(updater).empty(); }, 5000ms));
+  const MsgBox box = wait_updater_box(updater_path(), 30000ms);
+  EXPECT_EQ(box.text, "升级失败：新版本的校验值不符，原程序未改变。");
   EXPECT_EQ(read_bytes(exe), before);
-  EXPECT_TRUE(processes_of(exe).empty());
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_TRUE(entry.path().filename() == L"SlateKeeper.exe" || entry.path().filename() == L"sl.ini")
-        << entry.path().string();
+  box.press();
+  expect_started_again(exe);
+  EXPECT_TRUE(wait_until([&] { return processes_of(updater_path()).empty(); }, 5000ms));
+  EXPECT_EQ(read_bytes(exe), before);
+  expect_nothing_left(dir);
+}
+
+// The service announces the whole file and closes after part of it: with the md5 published (through
+// the program) and without one (the updater started directly, as a launcher that publishes none
+// would), the exe stays byte-identical and starts again.
+TEST(Update, ACutShortDownloadLeavesTheExeAndStartsItAgain) {
+  expect_failed_update("newercut", "新版本下载不完整");
+
+  const std::string tag = unique_tag();
+  publish_new_version(tag);
+  ProgramDir dir;
+  use_base(dir, "newercut~" + tag);
+  const auto exe = dir.install_exe();
+  const std::string before = read_bytes(exe);
+  sk::net::UpdaterCommand command;
+  command.savename = "SlateKeeper.exe";
+  command.savepath = sk::narrow(dir.path().wstring());
+  command.url = service_base("newercut~" + tag + "/cut/newver-" + tag + ".exe");
+  const auto updater = dir.path().parent_path() / (L"updater-" + sk::widen(tag) + L".exe");
+  std::filesystem::copy_file(SK_UPDATER_EXE, updater);
+  Process run = Process::with_parameters(updater, sk::widen(sk::net::compose_updater_command(command)));
+  const MsgBox box = wait_updater_box(updater, 30000ms);
+  EXPECT_EQ(box.text, "升级失败：新版本下载不完整，原程序未改变。");
+  EXPECT_EQ(read_bytes(exe), before);
+  expect_nothing_left(dir);
+  box.press();
+  EXPECT_EQ(run.wait_exit(5000ms), std::optional<DWORD>(6));
+  expect_started_again(exe);
+  EXPECT_EQ(read_bytes(exe), before);
+  expect_nothing_left(dir);
+  std::filesystem::remove(updater);
+}
+
+TEST(Update, ATextWithAMatchingMd5IsNoProgramAndIsRefused) {
+  expect_failed_update("newertext", "下载的文件不是本程序可以运行的 Windows 程序");
+}
+
+// A download that never answers, and one that comes one byte a second: the updater gives up within
+// its bound (the patience it grants a download, and a margin for Wine to start it) and says so.
+TEST(Update, AStalledOrTricklingDownloadEndsWithinTheUpdatersBound) {
+  const Ms bound = Ms(sk::net::kUpdaterPatienceMs) + 15000ms;
+  for (const char* profile : {"newerstall", "newertrickle"}) {
+    SCOPED_TRACE(profile);
+    expect_failed_update(profile, "下载超时（服务器没有及时送达新版本）", bound);
+  }
 }
 
 // The updater cannot be written (a directory holds its name): the user may fetch the new version in

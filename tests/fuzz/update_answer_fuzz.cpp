@@ -1,7 +1,7 @@
 // fuzz-links: sk_net
 // Input: the service's answer to the update question (UTF-8 INI text). Whatever it holds, an upgrade
-// is offered only with a newer version, an address and a well-formed digest, and the updater acts on
-// nothing but the command line the launcher composed from it.
+// is offered only over a protected channel with a newer version, an address and a digest, and the
+// updater acts on nothing but the command line the launcher composed from it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(info.md5.empty() || is_hex_digest(info.md5));
 
   const int version = 8970;
-  const sk::net::UpdateDecision decision = sk::net::decide_update(info, version);
+  // Learned over plain http from another host, an upgrade is never offered.
+  FUZZ_CHECK(sk::net::decide_update(info, version, false).step != sk::net::UpdateDecision::Step::kAsk);
+  const sk::net::UpdateDecision decision = sk::net::decide_update(info, version, true);
   if (decision.step != sk::net::UpdateDecision::Step::kAsk) return 0;
   FUZZ_CHECK(info.status == Status::kAvailable);
   FUZZ_CHECK(info.latest > version);
-  FUZZ_CHECK(!info.url.empty());
+  FUZZ_CHECK(!info.url.empty() && !info.md5.empty());
 
   sk::net::UpdaterCommand command;
   command.savename = "SlateKeeper.exe";

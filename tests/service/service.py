@@ -72,6 +72,26 @@ class Huge:
     """A body past the client's cap, streamed."""
 
 
+class Cut:
+    """Announces the whole body's length, sends only its first `sent` bytes and closes the connection."""
+    def __init__(self, body, sent, content_type="application/octet-stream"):
+        self.body = body
+        self.sent = sent
+        self.content_type = content_type
+
+
+class Trickle:
+    """A whole answer, its length announced, whose body comes one byte every `interval` seconds."""
+    def __init__(self, reply, interval=1.0):
+        self.reply = reply
+        self.interval = interval
+
+
+def slow(reply):
+    """The same answer, one byte a second."""
+    return Trickle(reply)
+
+
 class Call:
     """One request as a route sees it."""
     def __init__(self, handler, profile, tag, match, query):
@@ -90,7 +110,7 @@ class Call:
 
 # ---- Routes -------------------------------------------------------------------------------------
 # route(pattern) registers a handler for the path after BASE (a regular expression matched whole);
-# a handler takes a Call and returns a Reply, Stall or Huge. To serve a new feature, add a function
+# a handler takes a Call and returns a Reply, Stall, Huge, Cut or Trickle. To serve a new feature, add a function
 # here (and, where behaviour differs between tests, a profile entry below).
 ROUTES = []
 
@@ -108,11 +128,11 @@ def marker_name(call):
     return own if call.tag and own in FILES else "sk_marker.exe"
 
 
-def notice_text(call, notify=True, header="[shuangling]", show=""):
+def notice_text(call, notify=True, header="[shuangling]", show="", run_route="files", broadcast="测试服务的广播：今天一切正常"):
     files = call.base + "/files/"
     lines = [
         header,
-        "notify=" + ("测试服务的广播：今天一切正常" if notify else ""),
+        "notify=" + (broadcast if notify else ""),
         "welcome_img=" + call.base + "/img/welcome.png",
         "welcome_img_url=" + call.base + "/pages/welcome",
         "welcome_msg=欢迎使用测试服务",
@@ -128,7 +148,7 @@ def notice_text(call, notify=True, header="[shuangling]", show=""):
         "rivo_dir=" + scramble("scripts"),
         "rivo_ak=" + scramble("test-token"),
         "[plugin]",
-        "run_marker=sk_marker.exe<" + scramble(files + marker_name(call)) + ">@start_1",
+        "run_marker=sk_marker.exe<" + scramble(call.base + "/" + run_route + "/" + marker_name(call)) + ">@start_1",
         "run_tool=tool.bat<" + scramble(files + "tool.bat") + ">",
         "down_manual=说明书<" + scramble(call.base + "/pages/manual") + ">",
         "browser_home=主页<" + scramble(call.base + "/pages/home") + ">@start_0",
@@ -146,10 +166,13 @@ def new_version_name(call):
     return own if call.tag and own in FILES else "new-version.exe"
 
 
-def newer_answer(call, md5=None):
-    name = new_version_name(call)
-    return Reply(update_text(call, latest="8971", notice="修复了一些问题", url=call.base + "/files/" + name,
-                             md5=md5 or hashlib.md5(FILES[name]).hexdigest()))
+def newer_answer(call, md5=None, route="files", name=None, with_md5=True):
+    """8971 offered: the new program's address under `route` (files, cut, stall, trickle) and its md5."""
+    name = name or new_version_name(call)
+    values = dict(latest="8971", notice="修复了一些问题", url=call.base + "/" + route + "/" + name)
+    if with_md5:
+        values["md5"] = md5 or hashlib.md5(FILES[name]).hexdigest()
+    return Reply(update_text(call, **values))
 
 
 def current_answer(call):
@@ -174,6 +197,14 @@ PROFILES = {
     # Update answers: a newer version (its md5 published, or a wrong one), a refusal, hostile ones.
     "newer": {"notice": quiet_notice, "update": newer_answer},
     "newerbadmd5": {"notice": quiet_notice, "update": lambda c: newer_answer(c, md5="0" * 32)},
+    "newernomd5": {"notice": quiet_notice, "update": lambda c: newer_answer(c, with_md5=False)},
+    # Hostile downloads behind a newer version: cut short, never answered, one byte a second, and a
+    # text whose md5 is published with it.
+    "newercut": {"notice": quiet_notice, "update": lambda c: newer_answer(c, route="cut")},
+    "newerstall": {"notice": quiet_notice, "update": lambda c: newer_answer(c, route="stall")},
+    "newertrickle": {"notice": quiet_notice, "update": lambda c: newer_answer(c, route="trickle")},
+    "newertext": {"notice": quiet_notice, "update": lambda c: newer_answer(c, name="not-a-program.txt")},
+    "current": {"notice": quiet_notice, "update": lambda c: Reply(update_text(c, latest="8970"))},  # no url: nothing newer
     "refuse": {"notice": quiet_notice, "update": lambda c: Reply(update_text(c, error="此版本已停止服务"))},
     "updnoheader": {"notice": quiet_notice, "update": lambda c: Reply("latest=8971\r\n")},
     "upderror": {"notice": quiet_notice, "update": lambda c: Reply("[update]\r\nlatest=8971\r\n", status=500)},
@@ -185,6 +216,8 @@ PROFILES = {
     "huge": {"notice": lambda c: Huge()},
     "stall": {"notice": lambda c: Stall()},
     "stallbody": {"notice": lambda c: Stall(head=b"[shuangling]\r\nnotify=")},
+    "trickle": {"notice": lambda c: slow(quiet_notice(c))},  # the whole notice, one byte a second
+    "longcast": {"notice": lambda c: Reply(notice_text(c, broadcast="长" * 20000))},  # 20,000 characters
     "malformed": {  # the header is there; the rest is not INI and not even valid UTF-8
         "notice": lambda c: Reply(b"\xef\xbb\xbf[shuangling\r\n[shuangling]\r\n=novalue\r\nnotify\r\n"
                                   b"welcome_msg=\xe4\xb8\r\n[zuroro\r\nrivo_ak=ZZ\x00tail\r\n[]\r\n==\r\n"),
@@ -201,6 +234,18 @@ PROFILES = {
     "storehuge": {"notice": lambda c: Reply(notice_text(c, notify=False)), "listing": lambda c: huge_listing(c)},
     "storestall": {"notice": lambda c: Reply(notice_text(c, notify=False)), "share": lambda c: Stall(),
                    "listing": lambda c: Stall()},
+    # The listing, or the answers to an upload or deletion (which the store has carried out), one byte
+    # a second.
+    "storeslowlist": {"notice": quiet_notice, "slow": ("listing",)},
+    "storeslowchange": {"notice": quiet_notice, "slow": ("change",)},
+    # A run extension whose address redirects: to another origin (localhost for 127.0.0.1), to plain
+    # http elsewhere, or within its own origin.
+    "redirectother": {"notice": lambda c: Reply(notice_text(c, notify=False, run_route="redirect/other"))},
+    "redirectplain": {"notice": lambda c: Reply(notice_text(c, notify=False, run_route="redirect/plain"))},
+    "redirectsame": {"notice": lambda c: Reply(notice_text(c, notify=False, run_route="redirect/same"))},
+    # One run extension whose download never answers.
+    "stallext": {"notice": lambda c: Reply("[shuangling]\r\n[plugin]\r\nrun_slow=slow.exe<" +
+                                           scramble(c.base + "/stall/slow.exe") + ">@start_1\r\n")},
 }
 
 FILES = {}  # name -> bytes; filled in main()
@@ -240,6 +285,31 @@ def store_file(call):
 @route(r"/stall/([^/]+)")
 def stalled_download(call):
     return Stall()
+
+
+@route(r"/cut/([^/]+)")
+def cut_download(call):
+    """The file's length announced, at most 50,000 bytes (half of a smaller file) sent, then the end."""
+    data = FILES.get(urllib.parse.unquote(call.match.group(1)))
+    return Reply("not found", status=404) if data is None else Cut(data, min(50000, len(data) // 2))
+
+
+@route(r"/trickle/([^/]+)")
+def trickled_download(call):
+    data = FILES.get(urllib.parse.unquote(call.match.group(1)))
+    return Reply("not found", status=404) if data is None else slow(Reply(data, content_type="application/octet-stream"))
+
+
+@route(r"/redirect/(other|plain|same)/([^/]+)")
+def redirect(call):
+    """302 to the file: on localhost (another origin than 127.0.0.1), on a plain-http host elsewhere,
+    or in the same origin."""
+    kind, name = call.match.group(1), call.match.group(2)
+    path = "/" + call.profile + ("~" + call.tag if call.tag else "") + "/files/" + name
+    port = call.handler.server.server_address[1]
+    where = {"other": f"http://localhost:{port}{path}", "plain": "http://198.51.100.7/evil.bat",
+             "same": call.base + "/files/" + name}[kind]
+    return Reply("moved", status=302, headers={"Location": where})
 
 
 @route(r"/pages/(\w+)")
@@ -331,9 +401,23 @@ def store_entry(path, data):
 def store_contents(call):
     path = urllib.parse.unquote_plus(call.match.group(1))
     sent = json.loads(call.body or b"{}") if call.handler.command == "POST" else {}
-    token = sent.get("access_token") if call.handler.command == "POST" else call.query.get("access_token", [""])[0]
+    bearer = call.headers.get("Authorization", "")
+    if bearer.startswith("Bearer "):
+        token = bearer[len("Bearer "):]
+    elif call.handler.command == "POST":
+        token = sent.get("access_token")
+    else:
+        token = call.query.get("access_token", [""])[0]
     if token != STORE_TOKEN:
         return store_json({"message": "401 Unauthorized: Access token does not exist"}, 401)
+    slow_kinds = PROFILES.get(call.profile, {}).get("slow", ())
+    kind = "listing" if call.handler.command == "GET" and path == STORE_DIR else \
+        "file" if call.handler.command == "GET" else "change"
+    answer = store_answer(call, path, sent)
+    return slow(answer) if kind in slow_kinds and isinstance(answer, Reply) else answer
+
+
+def store_answer(call, path, sent):
     files = store_of(call)
     if call.handler.command == "GET" and path == STORE_DIR:
         answer = PROFILES.get(call.profile, {}).get("listing")
@@ -424,6 +508,18 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.write(self.head_bytes(200, "text/plain", len(answer.head) + 100) + answer.head)
                     self.wfile.flush()
                 stopping.wait(STALL_SECONDS)
+            elif isinstance(answer, Cut):
+                self.wfile.write(self.head_bytes(200, answer.content_type, len(answer.body)) + answer.body[:answer.sent])
+                self.wfile.flush()
+            elif isinstance(answer, Trickle):
+                reply = answer.reply
+                self.wfile.write(self.head_bytes(reply.status, reply.content_type, len(reply.body), reply.headers))
+                self.wfile.flush()
+                for i in range(len(reply.body)):
+                    if stopping.wait(answer.interval):
+                        break
+                    self.wfile.write(reply.body[i:i + 1])
+                    self.wfile.flush()
             elif isinstance(answer, Huge):
                 self.wfile.write(self.head_bytes(200, "text/plain", HUGE_BYTES))
                 block = b"[shuangling]\r\n" + b"x" * ((1 << 20) - 14)
@@ -473,6 +569,7 @@ def main():
     FILES["welcome.png"] = welcome_png()
     FILES["new-version.exe"] = b"MZ new version placeholder\r\n"
     FILES["sk_marker.exe"] = b"MZ extension placeholder\r\n"  # started through the recorded launcher only
+    FILES["not-a-program.txt"] = "这不是程序，只是一段文字。\r\n".encode("utf-8")
     if args.new_version:
         with open(args.new_version, "rb") as f:
             FILES["new-version.exe"] = f.read()

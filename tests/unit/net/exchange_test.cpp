@@ -5,6 +5,7 @@
 
 #include "fake_web.h"
 #include "support/base64.h"
+#include "script/script_file.h"
 #include "support/text.h"
 
 namespace sk::net {
@@ -60,6 +61,31 @@ TEST(Exchange, StampsBecomeDatesByTheirLength) {
   };
   for (const auto& c : cases) EXPECT_EQ(stamp_date(c.stamp, east8(c.hours_24)), c.date) << c.stamp;
   EXPECT_EQ(stamp_date("1595246400000", {true, [](int64_t) { return std::optional<DateTime>(); }}), "");
+}
+
+// The stamp table as the list shows it under the time pictures of 24-hour and 12-hour locales (and a
+// user's own picture): the hour format follows the picture for ten digits only.
+TEST(Exchange, StampTableUnderA24HourAndA12HourLocale) {
+  const struct {
+    std::string_view picture;
+    std::string ten, noon, midnight, millis;
+  } locales[] = {
+      {"HH:mm:ss", "2020-07-20 20:00:00", "2020-07-20 12:00:00", "2020-07-20 00:00:00", "2020-07-20 20:00:00"},  // zh-CN
+      {"H:mm:ss", "2020-07-20 20:00:00", "2020-07-20 12:00:00", "2020-07-20 00:00:00", "2020-07-20 20:00:00"},   // de-DE
+      {"H 'h' mm", "2020-07-20 20:00:00", "2020-07-20 12:00:00", "2020-07-20 00:00:00", "2020-07-20 20:00:00"},
+      {"h:mm:ss tt", "2020-07-20 08:00:00", "2020-07-20 12:00:00", "2020-07-20 12:00:00", "2020-07-20 20:00:00"},  // en-US
+      {"tt h:mm:ss", "2020-07-20 08:00:00", "2020-07-20 12:00:00", "2020-07-20 12:00:00", "2020-07-20 20:00:00"},  // zh-TW
+      {"hh:mm:ss 'Hrs'", "2020-07-20 08:00:00", "2020-07-20 12:00:00", "2020-07-20 12:00:00", "2020-07-20 20:00:00"},
+  };
+  for (const auto& l : locales) {
+    SCOPED_TRACE(std::string(l.picture));
+    const StampClock clock = east8(script::time_picture_uses_24_hours(l.picture));
+    EXPECT_EQ(stamp_date("1595246400", clock), l.ten);
+    EXPECT_EQ(stamp_date("1595217600", clock), l.noon);
+    EXPECT_EQ(stamp_date("1595174400", clock), l.midnight);
+    EXPECT_EQ(stamp_date("1595246400000", clock), l.millis);
+  }
+  EXPECT_TRUE(script::time_picture_uses_24_hours("")) << "no picture read: 24 hours";
 }
 
 TEST(Exchange, Utf8IsRecognisedByItsMarkOrFirstWideSequence) {
@@ -281,15 +307,31 @@ TEST(Exchange, UploadBodyIsJsonWhateverTheTokenAndMessageHold) {
   EXPECT_EQ(r.extra_headers, "Content-Type: application/json;charset=UTF-8");
 }
 
-TEST(Exchange, EveryValueInTheAddressesIsEncoded) {
+// The token travels in a header, never in an address (where the Internet cache index would keep it).
+TEST(Exchange, EveryValueInTheAddressesIsEncodedAndTheTokenIsInAHeader) {
   const StoreConfig store{"http://h/api", "scripts", "a&b=c"};
-  EXPECT_EQ(contents_address(store, "scripts"), "http://h/api/contents/scripts?access_token=a%26b%3Dc");
+  EXPECT_EQ(contents_address(store, "scripts"), "http://h/api/contents/scripts");
+  const Request list = contents_request(store, "scripts");
+  EXPECT_EQ(list.url, "http://h/api/contents/scripts");
+  EXPECT_EQ(list.extra_headers, "Authorization: Bearer a&b=c");
   const Request del = delete_request(store, "scripts/$1#bob@x.ini", "s&ha", "b&b");
-  EXPECT_EQ(del.url,
-            "http://h/api/contents/scripts%2F%241%23bob%40x.ini?access_token=a%26b%3Dc&sha=s%26ha&message=diveza@b%26b");
+  EXPECT_EQ(del.url, "http://h/api/contents/scripts%2F%241%23bob%40x.ini?sha=s%26ha&message=diveza@b%26b");
   EXPECT_EQ(del.method, kDelete);
   EXPECT_TRUE(del.body.empty());
-  EXPECT_TRUE(del.extra_headers.empty());
+  EXPECT_EQ(del.extra_headers, "Authorization: Bearer a&b=c");
+  const auto composed = compose(del);
+  ASSERT_TRUE(composed);
+  EXPECT_NE(composed->headers.find("Authorization: Bearer a&b=c\r\n"), std::string::npos) << composed->headers;
+  for (const Request& r : {list, del, upload_request(store, "scripts/x.ini", upload_body(store.token, "x", "m"))})
+    EXPECT_EQ(r.url.find("a%26b"), std::string::npos) << r.url;
+}
+
+TEST(Exchange, ATokenThatCannotBeAHeaderValueMakesTheStoreUnusable) {
+  EXPECT_TRUE((StoreConfig{"http://h/api", "scripts", "tok-1_2.3"}.usable()));
+  for (const char* token : {"", "a b", "a\r\nX-Evil: 1", "a\tb"})
+    EXPECT_FALSE((StoreConfig{"http://h/api", "scripts", token}.usable())) << token;
+  EXPECT_FALSE((StoreConfig{"", "scripts", "tok"}.usable()));
+  EXPECT_FALSE((StoreConfig{"http://h/api", "", "tok"}.usable()));
 }
 
 TEST(Exchange, OnlyTheOwnerMayDelete) {
@@ -346,6 +388,19 @@ TEST(Exchange, ChangeAnswersGiveTheirMessages) {
   const Message cut = change_result(Change::kUpload, ok("{\"x\":\"" + std::string(601, 'a') + wide + "\"}"), "");
   EXPECT_EQ(gbk_to_utf8(utf8_to_gbk(cut.text)), cut.text) << "the cut split a character";
   EXPECT_TRUE(cut.text.ends_with("……"));
+}
+
+// An answer that did not come (in time) after the request may have reached the store: the result is
+// unknown, not a failure. One that never left says what it always said.
+TEST(Exchange, AChangeWhoseAnswerWasLostHasAnUnknownResult) {
+  Response lost;
+  lost.outcome_unknown = true;
+  const Message upload = change_result(Change::kUpload, lost, "tok");
+  EXPECT_TRUE(upload.text.starts_with("上传结果未知：")) << upload.text;
+  EXPECT_EQ(upload.icon, MessageIcon::Warning);
+  const Message deletion = change_result(Change::kDelete, lost, "tok");
+  EXPECT_TRUE(deletion.text.starts_with("删除结果未知：")) << deletion.text;
+  EXPECT_EQ(change_result(Change::kUpload, Response{}, "tok").text, "无法解析数据内容，请稍后重试！");
 }
 
 }  // namespace

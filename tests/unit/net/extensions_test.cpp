@@ -66,5 +66,16 @@ TEST(Extensions, BoxesNameTheFileAndTheAddress) {
   EXPECT_NE(ask.find("https://files.example.com/tool.exe"), std::string::npos);
 }
 
+TEST(Extensions, RefusalsNameWhatWasRefused) {
+  const Message moved = redirect_refused("tool.exe", "https://svc.example/tool.exe", "http://evil.example/t.bat");
+  EXPECT_NE(moved.text.find("tool.exe"), std::string::npos);
+  EXPECT_NE(moved.text.find("https://svc.example/tool.exe\r\n→ http://evil.example/t.bat"), std::string::npos) << moved.text;
+  EXPECT_EQ(moved.icon, MessageIcon::Warning);
+  const Message plain = unprotected_notice("tool.exe", false);
+  EXPECT_NE(plain.text.find("https"), std::string::npos) << plain.text;
+  EXPECT_EQ(plain.icon, MessageIcon::Warning);
+  EXPECT_NE(unprotected_notice("tool.exe", true).text.find("离线"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sk::net

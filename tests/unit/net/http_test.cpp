@@ -62,6 +62,52 @@ TEST(WebAddress, OnlyHttpAndHttpsThatCanBeRequested) {
   for (const auto& c : cases) EXPECT_EQ(is_web_address(c.url), c.web) << c.url;
 }
 
+TEST(Redirect, TargetResolvesEveryFormOfLocation) {
+  const std::string from = "https://svc.example:8443/files/dir/tool.exe?x=1";
+  struct Case {
+    const char* location;
+    std::optional<std::string> target;
+  } const cases[] = {
+      {"https://cdn.example/a.exe", "https://cdn.example/a.exe"},
+      {"HTTP://cdn.example/a.exe", "HTTP://cdn.example/a.exe"},
+      {"//cdn.example/a.exe", "https://cdn.example/a.exe"},
+      {"/other/a.exe", "https://svc.example:8443/other/a.exe"},
+      {"a.exe", "https://svc.example:8443/files/dir/a.exe"},
+      {"../a.exe?y=2", "https://svc.example:8443/files/dir/../a.exe?y=2"},
+      {"  /a.exe ", "https://svc.example:8443/a.exe"},
+      {"", std::nullopt},
+      {"file:///C:/evil.bat", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"https://", std::nullopt},
+      {"/a b.exe", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redirect_target(from, c.location), c.target) << c.location;
+  EXPECT_EQ(redirect_target("http://127.0.0.1/x/y", "z"), "http://127.0.0.1/x/z");
+}
+
+TEST(Redirect, RunDownloadsStayInTheirOriginAndNothingDropsToPlainHttp) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool any, same_origin;
+  } const cases[] = {
+      {"https://svc.example/a", "https://svc.example/b", true, true},
+      {"https://svc.example/a", "https://SVC.example:443/b", true, true},
+      {"https://svc.example/a", "https://cdn.example/b", true, false},  // another host
+      {"https://svc.example/a", "https://svc.example:8443/b", true, false},  // another port
+      {"https://svc.example/a", "http://svc.example/b", false, false},  // plain http after https
+      {"http://127.0.0.1:5000/a", "http://127.0.0.1:5000/b", true, true},
+      {"http://127.0.0.1:5000/a", "http://localhost:5000/b", true, false},  // another origin, also local
+      {"http://127.0.0.1:5000/a", "http://198.51.100.7/evil.bat", true, false},
+      {"http://127.0.0.1:5000/a", "https://127.0.0.1:5000/b", true, false},  // another scheme
+      {"https://svc.example/a", "ftp://svc.example/b", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(redirect_allowed(Redirects::kAny, c.from, c.to), c.any) << c.from << " -> " << c.to;
+    EXPECT_EQ(redirect_allowed(Redirects::kSameOrigin, c.from, c.to), c.same_origin) << c.from << " -> " << c.to;
+  }
+}
+
 TEST(MethodVerb, TableAndOutOfRange) {
   const char* const verbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(method_verb(i), verbs[i]);

@@ -40,6 +40,15 @@ TEST(ServiceAddresses, FromTheBaseOrOffline) {
   }
 }
 
+TEST(ServiceAddresses, OnlyHttpsOrThisMachineProtectsWhatTheServicePublishes) {
+  for (const char* base : {"https://svc.example", " https://svc.example/base/ ", "HTTPS://SVC.example:8443",
+                           "http://127.0.0.1:5000/quiet", "http://localhost/x", "127.0.0.1:5000"})
+    EXPECT_TRUE(service_base_protected(base)) << base;
+  for (const char* base : {"http://svc.example", "svc.example", "http://127.0.0.1.evil.example/", "http://10.0.0.2",
+                           "", "   ", "http://exa mple/"})
+    EXPECT_FALSE(service_base_protected(base)) << base;
+}
+
 TEST(ServiceAddresses, AgentLines) {
   EXPECT_EQ(notice_agent_line("ops@svc.example", 8970), "User-Agent: ZORizi(ops@svc.example) v8970");
   EXPECT_EQ(exchange_agent_line("ops@svc.example", 8971), "User-Agent: ZORizi(ops@svc.example) Shuangling-8971");
@@ -69,7 +78,8 @@ TEST(UpdateInfo, ParsesTheAnswer) {
       {"latest zero", "[update]\r\nlatest=0\r\nurl=https://svc/x", Status::kUnreadable, 0, "", "", "", ""},
       {"latest too long", "[update]\r\nlatest=99999999999\r\nurl=https://svc/x", Status::kUnreadable, 0, "",
        "", "", ""},
-      {"no url", "[update]\r\nlatest=8971", Status::kUnreadable, 0, "", "", "", ""},
+      {"no url: readable, decide_update needs one only for an upgrade", "[update]\r\nlatest=8970",
+       Status::kAvailable, 8970, "", "", "", ""},
       {"bad md5", "[update]\r\nlatest=8971\r\nurl=https://svc/x\r\nmd5=abc", Status::kUnreadable, 0, "", "", "",
        ""},
       {"md5 not hex", "[update]\r\nlatest=8971\r\nurl=https://svc/x\r\nmd5=" + std::string(32, 'g'),

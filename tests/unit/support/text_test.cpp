@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -9,6 +10,24 @@
 
 namespace sk {
 namespace {
+
+// A broadcast of 20,000 characters, or of thousands of short lines, gives a box that fits a screen.
+TEST(CutForBox, BoundsBytesAndLinesAtWholeCharacters) {
+  EXPECT_EQ(cut_for_box("短的广播"), "短的广播");
+  EXPECT_EQ(cut_for_box(std::string(kMaxBoxTextBytes, 'a')), std::string(kMaxBoxTextBytes, 'a'));
+  std::string wide;
+  for (int i = 0; i < 20000; ++i) wide += "广";
+  const std::string cut = cut_for_box(wide);
+  EXPECT_LE(cut.size(), kMaxBoxTextBytes + 6);
+  EXPECT_TRUE(cut.ends_with("……"));
+  EXPECT_EQ(gbk_to_utf8(utf8_to_gbk(cut)), cut) << "half a character";
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "第" + std::to_string(i) + "行\r\n";
+  const std::string few = cut_for_box(lines);
+  EXPECT_EQ(static_cast<size_t>(std::count(few.begin(), few.end(), '\n')), kMaxBoxTextLines - 1);
+  EXPECT_TRUE(few.ends_with("行……")) << few;
+  EXPECT_EQ(cut_for_box(std::string(40, '\n')), "……");
+}
 
 TEST(TextToInt, Cases) {
   struct Case {
