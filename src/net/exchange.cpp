@@ -156,24 +156,15 @@ DownloadOutcome read_first_store_script(std::string_view name, const Response& r
 
 // ---- Second store ---------------------------------------------------------------------------------
 
-bool StoreConfig::usable() const {
-  if (base.empty() || dir.empty() || token.empty()) return false;
-  // It goes into a header line: nothing that could end the line or the value.
-  for (char c : token)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-  return true;
-}
+bool StoreConfig::usable() const { return !base.empty() && !dir.empty() && !token.empty(); }
 
 std::string contents_address(const StoreConfig& store, std::string_view path) {
-  return store.base + "/contents/" + url_encode(path);
+  return store.base + "/contents/" + url_encode(path) + "?access_token=" + url_encode(store.token);
 }
-
-std::string authorization_line(std::string_view token) { return "Authorization: Bearer " + std::string(token); }
 
 Request contents_request(const StoreConfig& store, std::string_view path) {
   Request r;
   r.url = contents_address(store, path);
-  r.extra_headers = authorization_line(store.token);
   return r;
 }
 
@@ -343,9 +334,8 @@ std::optional<Message> delete_refusal(std::string_view row_user, std::string_vie
 
 Request delete_request(const StoreConfig& store, std::string_view path, std::string_view sha, std::string_view user) {
   Request r;
-  r.url = contents_address(store, path) + "?sha=" + url_encode(sha) + "&message=diveza@" + url_encode(user);
+  r.url = contents_address(store, path) + "&sha=" + url_encode(sha) + "&message=diveza@" + url_encode(user);
   r.method = kDelete;
-  r.extra_headers = authorization_line(store.token);
   return r;
 }
 

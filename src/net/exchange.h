@@ -105,17 +105,13 @@ struct StoreConfig {
   std::string base;   // API base; "/contents/" + path follows
   std::string dir;    // directory of the shared scripts
   std::string token;  // access token
-  // All three given, and a token that can travel in a header (no blanks or control characters).
-  bool usable() const;
+  bool usable() const;  // all three given
 };
 
-// The access token never goes into an address, where the Internet cache index, logs and Referer
-// lines would keep it: listings, files and deletions carry it in this header, an upload in its body.
-std::string authorization_line(std::string_view token);  // "Authorization: Bearer " + token
-
-// base + "/contents/" + URL-encoded path.
+// base + "/contents/" + URL-encoded path + "?access_token=" + URL-encoded token: the store reads the
+// token there. No request writes the Internet cache, so the address reaches no file.
 std::string contents_address(const StoreConfig& store, std::string_view path);
-// GET of contents_address with the authorization line: a directory's listing or a file.
+// GET of contents_address, no extra headers: a directory's listing or a file.
 Request contents_request(const StoreConfig& store, std::string_view path);
 
 // The parts of a stored name "$" + stamp + "#" + user + "@" + file: each the text between its two
@@ -172,8 +168,7 @@ std::string exchange_user_name(std::string_view configured, std::string_view acc
 
 // Nothing when the row's user is us; the refusal otherwise (no request is made).
 std::optional<Message> delete_refusal(std::string_view row_user, std::string_view user);
-// The DELETE with sha and commit message in the query, every value URL-encoded, and the
-// authorization line.
+// The DELETE with sha and commit message in the query, every value URL-encoded.
 Request delete_request(const StoreConfig& store, std::string_view path, std::string_view sha, std::string_view user);
 
 enum class Change { kUpload, kDelete };

@@ -291,14 +291,6 @@ TEST(Cloud, SecondStoreListsDownloadsUploadsAndDeletes) {
   gone.press();
   ASSERT_TRUE(wait_until([&] { return !IsWindow(gone.hwnd); }, 3000ms));
   EXPECT_EQ(requests_with(tag, "DELETE"), 1);
-  // The token is in no address: listings, files and deletions carry it in a header, the upload in
-  // its body.
-  for (const auto& r : requests_tagged(tag)) {
-    EXPECT_EQ(r["path"].get<std::string>().find("test-token"), std::string::npos) << r["path"];
-    if (r["method"] != "POST" && r["path"].get<std::string>().find("/api/") != std::string::npos) {
-      EXPECT_EQ(r["headers"].value("Authorization", ""), "Bearer test-token") << r["path"];
-    }
-  }
   c.refresh(1, 3);
   c.app->close();
   EXPECT_EQ(c.app->wait_exit(), std::optional<DWORD>(0));

@@ -307,31 +307,15 @@ TEST(Exchange, UploadBodyIsJsonWhateverTheTokenAndMessageHold) {
   EXPECT_EQ(r.extra_headers, "Content-Type: application/json;charset=UTF-8");
 }
 
-// The token travels in a header, never in an address (where the Internet cache index would keep it).
-TEST(Exchange, EveryValueInTheAddressesIsEncodedAndTheTokenIsInAHeader) {
+TEST(Exchange, EveryValueInTheAddressesIsEncoded) {
   const StoreConfig store{"http://h/api", "scripts", "a&b=c"};
-  EXPECT_EQ(contents_address(store, "scripts"), "http://h/api/contents/scripts");
-  const Request list = contents_request(store, "scripts");
-  EXPECT_EQ(list.url, "http://h/api/contents/scripts");
-  EXPECT_EQ(list.extra_headers, "Authorization: Bearer a&b=c");
+  EXPECT_EQ(contents_address(store, "scripts"), "http://h/api/contents/scripts?access_token=a%26b%3Dc");
   const Request del = delete_request(store, "scripts/$1#bob@x.ini", "s&ha", "b&b");
-  EXPECT_EQ(del.url, "http://h/api/contents/scripts%2F%241%23bob%40x.ini?sha=s%26ha&message=diveza@b%26b");
+  EXPECT_EQ(del.url,
+            "http://h/api/contents/scripts%2F%241%23bob%40x.ini?access_token=a%26b%3Dc&sha=s%26ha&message=diveza@b%26b");
   EXPECT_EQ(del.method, kDelete);
   EXPECT_TRUE(del.body.empty());
-  EXPECT_EQ(del.extra_headers, "Authorization: Bearer a&b=c");
-  const auto composed = compose(del);
-  ASSERT_TRUE(composed);
-  EXPECT_NE(composed->headers.find("Authorization: Bearer a&b=c\r\n"), std::string::npos) << composed->headers;
-  for (const Request& r : {list, del, upload_request(store, "scripts/x.ini", upload_body(store.token, "x", "m"))})
-    EXPECT_EQ(r.url.find("a%26b"), std::string::npos) << r.url;
-}
-
-TEST(Exchange, ATokenThatCannotBeAHeaderValueMakesTheStoreUnusable) {
-  EXPECT_TRUE((StoreConfig{"http://h/api", "scripts", "tok-1_2.3"}.usable()));
-  for (const char* token : {"", "a b", "a\r\nX-Evil: 1", "a\tb"})
-    EXPECT_FALSE((StoreConfig{"http://h/api", "scripts", token}.usable())) << token;
-  EXPECT_FALSE((StoreConfig{"", "scripts", "tok"}.usable()));
-  EXPECT_FALSE((StoreConfig{"http://h/api", "", "tok"}.usable()));
+  EXPECT_TRUE(del.extra_headers.empty());
 }
 
 TEST(Exchange, OnlyTheOwnerMayDelete) {
