@@ -1,8 +1,8 @@
 #include "net/notices.h"
 
-#include <array>
 
 #include "net/md5.h"
+#include "support/file_name.h"
 #include "support/regex.h"
 #include "support/text.h"
 
@@ -120,23 +120,6 @@ std::vector<ExtensionOffer> extension_offers(std::string_view copy_text) {
   return offers;
 }
 
-bool is_safe_file_name(std::string_view name) {
-  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
-  for (char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
-  }
-  if (name.back() == '.' || name.back() == ' ') return false;
-  // The system maps these names to devices in every directory, whatever follows the first dot.
-  std::string base(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  for (char& c : base) c = upper(c);
-  static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (auto d : kDevices)
-    if (base == d) return false;
-  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9')
-    return false;
-  return true;
-}
+bool is_safe_file_name(std::string_view name) { return is_plain_file_name(name); }
 
 }  // namespace sk::net

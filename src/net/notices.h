@@ -85,8 +85,7 @@ struct ExtensionOffer {
 std::vector<ExtensionOffer> extension_offers(std::string_view copy_text);
 
 // True when a name from the notice file can be used as a file name inside the extension
-// directory: no separators, drive or stream colons, wildcards or control characters, not "." or
-// "..", no trailing dot or space, and no device name (CON, NUL, COM1, ... with any extension).
+// directory (the program's one rule for that: is_plain_file_name).
 bool is_safe_file_name(std::string_view name);
 
 }  // namespace sk::net
