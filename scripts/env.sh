@@ -60,6 +60,11 @@ sk_wine_session() {
   sk_start_xvfb || return 1
   sk_private_prefix
   trap sk_cleanup EXIT
+  sk_start_desktop
+}
+
+# The current prefix's persistent wineserver and its desktop on $DISPLAY; returns once Wine answers.
+sk_start_desktop() {
   wineserver -p >/dev/null 2>&1 || true
   "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
   local _
@@ -82,10 +87,7 @@ sk_sessions() {
     sk_start_xvfb || return 1
     sk_private_prefix
     SK_SESSION_PIDS+=("$SK_XVFB_PID") SK_SESSION_PREFIXES+=("$SK_RUN_PREFIX")
-    wineserver -p >/dev/null 2>&1 || true
-    "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
-    local _
-    for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
+    sk_start_desktop
     trap - EXIT
     sk_test_service || return 1
     SK_SESSION_PIDS+=("$SK_SERVICE_PID")

@@ -909,15 +909,7 @@ std::vector<Event> Target::wait_events(const std::function<bool(const std::vecto
 }
 
 size_t Target::settled_count(Ms quiet, Ms bound) const {
-  size_t count = events().size();
-  auto changed = std::chrono::steady_clock::now();
-  const auto end = changed + bound;
-  while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - changed < quiet) {
-    Sleep(10);
-    const size_t now = events().size();
-    if (now != count) count = now, changed = std::chrono::steady_clock::now();
-  }
-  return count;
+  return settled([&] { return events().size(); }, quiet, bound);
 }
 
 void Target::activate() const { e2e::activate(hwnd_); }

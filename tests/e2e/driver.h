@@ -29,6 +29,21 @@ long long qpc_us();
 // Polls `condition` every `poll` until it holds or `timeout` passes; true when it held.
 bool wait_until(const std::function<bool()>& condition, Ms timeout = 5000ms, Ms poll = 5ms);
 
+// What `read` gives once it has not changed for `quiet` (or when `bound` has passed): a busy machine
+// delivers queued input and bursts of hotkeys for a while after they were sent.
+template <class Read>
+auto settled(Read read, Ms quiet, Ms bound, Ms poll = 10ms) {
+  auto value = read();
+  auto changed = std::chrono::steady_clock::now();
+  const auto end = changed + bound;
+  while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - changed < quiet) {
+    Sleep(static_cast<DWORD>(poll.count()));
+    auto now = read();
+    if (now != value) value = std::move(now), changed = std::chrono::steady_clock::now();
+  }
+  return value;
+}
+
 // Linux path of a Wine path ("Z:/work/x" -> "/work/x", "C:\users\..." -> its place in the prefix).
 std::string unix_path(const std::filesystem::path& wine_path);
 

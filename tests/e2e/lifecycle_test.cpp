@@ -230,18 +230,9 @@ struct Hotkeys : ::testing::Test {
     xdo::move(kBesideAppCentre);
     target->activate();
   }
-  // The state a burst of hotkeys leaves once the program has worked through it: a loaded machine
-  // delivers a burst for a while, so wait until the box has not changed for a second (at most 15 s).
+  // The state a burst of hotkeys leaves once the program has worked through it.
   bool settled_checked(const char* box) {
-    bool state = app->control(box).checked();
-    auto changed = std::chrono::steady_clock::now();
-    const auto end = changed + 15s;
-    while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - changed < 1s) {
-      Sleep(50);
-      const bool now = app->control(box).checked();
-      if (now != state) state = now, changed = std::chrono::steady_clock::now();
-    }
-    return state;
+    return settled([&] { return app->control(box).checked(); }, 1000ms, 15000ms, 50ms);
   }
   // The window still answers and reads its controls.
   void expect_responsive() {
