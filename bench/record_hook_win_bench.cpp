@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 #include "input/system_win.h"
 #include "record/recorder_win.h"
 #include "record/texts.h"

@@ -1,6 +1,6 @@
 # Turns the lines "#define IDC_X 1234 // name" of controls.h into "{"name", 1234}," rows.
 file(STRINGS ${IN} lines ENCODING UTF-8)
-set(body "// Generated from app/controls.h; do not edit.\n")
+set(body "// Generated from ui/controls.h; do not edit.\n")
 foreach(l IN LISTS lines)
   if(l MATCHES "^#define[ \t]+([A-Z0-9_]+)[ \t]+([0-9]+)[ \t]*//[ \t]*(.+)$")
     string(STRIP "${CMAKE_MATCH_3}" name)

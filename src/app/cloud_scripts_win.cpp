@@ -7,11 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/address_box_win.h"
-#include "app/controls.h"
-#include "app/loading_ring_win.h"
-#include "app/main_window_win.h"
-#include "app/report_list_win.h"
+#include "ui/address_box_win.h"
+#include "ui/controls.h"
+#include "ui/loading_ring_win.h"
+#include "ui/report_list_win.h"
 #include "editor/quick_edit.h"
 #include "editor/texts.h"
 #include "net/exchange.h"
@@ -20,7 +19,7 @@
 #include "script/local_time_win.h"
 #include "support/ini.h"
 #include "support/wide_win.h"
-#include "tools/dialog_win.h"
+#include "ui/dialog_win.h"
 
 namespace sk {
 namespace {
@@ -78,26 +77,24 @@ std::optional<std::filesystem::path> pick_script(HWND owner) {
   return std::filesystem::path(file);
 }
 
-// The stopped worker's closures never run, so a stop needs nothing more than the flag.
-void stop(const std::shared_ptr<std::atomic<bool>>& flag) { *flag = true; }
 
 }  // namespace
 
 CloudScripts::~CloudScripts() {
-  close();
+  close_windows();
   finish(2000);
 }
 
 void CloudScripts::open() {
-  if (dialog_ || shell_.exiting()) return;
-  shell_.set_topmost(false);
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CLOUD), shell_.hwnd(), &CloudScripts::proc,
+  if (dialog_ || window_.exiting()) return;
+  window_.set_topmost(false);
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CLOUD), window_.hwnd(), &CloudScripts::proc,
                   reinterpret_cast<LPARAM>(this));
   dialog_ = nullptr;
   reap();
 }
 
-void CloudScripts::close() {
+void CloudScripts::close_windows() {
   if (!dialog_) return;
   stop_first_store();
   DestroyWindow(dialog_);
@@ -105,7 +102,7 @@ void CloudScripts::close() {
 }
 
 bool CloudScripts::finish(DWORD timeout_ms) {
-  for (Job& job : jobs_) stop(job.stop);
+  for (Job& job : jobs_) job.stop.request_stop();
   const bool ended = wait_each(jobs_, timeout_ms, [](Job& job) -> Worker& { return *job.worker; });
   reap();
   return ended;
@@ -113,7 +110,7 @@ bool CloudScripts::finish(DWORD timeout_ms) {
 
 void CloudScripts::stop_first_store() {
   for (Job& job : jobs_)
-    if (job.store == kFirst) stop(job.stop);
+    if (job.store == kFirst) job.stop.request_stop();
 }
 
 void CloudScripts::reap() {
@@ -135,7 +132,7 @@ INT_PTR CALLBACK CloudScripts::proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 void CloudScripts::init() {
   ++opening_;
   loading_[0] = loading_[1] = 0;
-  tools::set_text(dialog_, et::kWindowTitle);
+  ui::set_text(dialog_, et::kWindowTitle);
   HWND tab = item(IDC_CLOUD_TAB);
   for (std::string_view title : {et::kFirstTab, et::kSecondTab}) {
     std::wstring t = widen(title);
@@ -150,14 +147,14 @@ void CloudScripts::init() {
   add_columns(item(IDC_CLOUD_LIST_2), {{kColumns[0], 40}, {kColumns[1], 130}, {kColumns[2], 120}, {kColumns[3], 80},
                                        {kColumns[4], 130}, {kColumns[5], 60}});
   for (int s : {kFirst, kSecond}) {
-    tools::set_text(item(kLabels[s]), et::kLabelStart);
-    tools::set_text(item(kHints[s]), et::kHint);
-    tools::set_text(item(kRefresh[s]), et::kRefresh);
-    tools::set_text(item(kUpload[s]), et::kUpload);
+    ui::set_text(item(kLabels[s]), et::kLabelStart);
+    ui::set_text(item(kHints[s]), et::kHint);
+    ui::set_text(item(kRefresh[s]), et::kRefresh);
+    ui::set_text(item(kUpload[s]), et::kUpload);
   }
-  tools::set_text(item(IDC_CLOUD_LINK), "<a>" + std::string(et::kRulesLink) + "</a>");
+  ui::set_text(item(IDC_CLOUD_LINK), "<a>" + std::string(et::kRulesLink) + "</a>");
   EnableWindow(item(kUpload[kSecond]), !changing_);  // one from an earlier opening may still run
-  show_tab(shell_.settings().number(settings::Key::CloudEngine) == 1 ? kSecond : kFirst);
+  show_tab(window_.settings().number(settings::Key::CloudEngine) == 1 ? kSecond : kFirst);
 }
 
 CloudScripts::Store CloudScripts::current() const {
@@ -225,7 +222,7 @@ bool CloudScripts::on_notify(const NMHDR& n) {
   if (n.idFrom == IDC_CLOUD_TAB && n.code == TCN_SELCHANGE) {
     const Store store = current();
     show_tab(store);
-    shell_.save_setting(settings::Key::CloudEngine, std::to_string(static_cast<int>(store)));
+    window_.save_setting(settings::Key::CloudEngine, std::to_string(static_cast<int>(store)));
     return true;
   }
   if (n.idFrom == IDC_CLOUD_LINK && (n.code == NM_CLICK || n.code == NM_RETURN)) {
@@ -256,14 +253,14 @@ void CloudScripts::popup_menu() {
 }
 
 void CloudScripts::open_rules() {
-  const std::string url = editor::coding_rules_url(shell_.settings().text(settings::Key::ServiceBase));
+  const std::string url = editor::coding_rules_url(window_.settings().text(settings::Key::ServiceBase));
   if (url.empty()) show({std::string(editor::texts::kOfflineRules), std::string(editor::texts::kCodingRulesLink),
                          MessageIcon::Information});
-  else shell_.launcher().open(url);
+  else shell_.launcher.open(url);
 }
 
 std::optional<net::StoreConfig> CloudScripts::usable_second_store() const {
-  const net::Notices& n = shell_.values().notices;
+  const net::Notices& n = shell_.values.notices;
   net::StoreConfig config{n.rivo_share, n.rivo_dir, n.rivo_ak};
   if (config.usable()) return config;
   show(net::second_store_closed());
@@ -272,34 +269,35 @@ std::optional<net::StoreConfig> CloudScripts::usable_second_store() const {
 
 net::Request CloudScripts::first_store_request(const std::string& address) const {
   return net::first_store_request(
-      address, net::exchange_agent_line(shell_.settings().text(settings::Key::ServiceContact), kVersionNumber));
+      address, net::exchange_agent_line(window_.settings().text(settings::Key::ServiceContact), kVersionNumber));
 }
 
 std::string CloudScripts::user_name() const {
-  return net::exchange_user_name(shell_.settings().text(settings::Key::CloudUser), account_name());
+  return net::exchange_user_name(window_.settings().text(settings::Key::CloudUser), account_name());
 }
 
-void CloudScripts::show(const Message& m) const { tools::show_message(dialog_ ? dialog_ : shell_.hwnd(), m); }
+void CloudScripts::show(const Message& m) const { ui::show_message(dialog_ ? dialog_ : window_.hwnd(), m); }
 
 bool CloudScripts::start(Store store, bool loading, std::function<std::function<void()>(const Stop&)> fetch) {
   reap();
-  if (shell_.exiting()) return false;
-  auto flag = std::make_shared<std::atomic<bool>>(false);
+  if (window_.exiting()) return false;
+  // A stopped worker's closures never run, so a stop needs nothing more than the request.
+  std::stop_source stop;
   auto worker = std::make_unique<Worker>();
   const unsigned opening = opening_;
-  const bool started = worker->start([this, flag, fetch = std::move(fetch), store, loading, opening] {
-    std::function<void()> done = fetch(flag);
-    if (*flag) return;
+  const bool started = worker->start([this, token = stop.get_token(), fetch = std::move(fetch), store, loading, opening] {
+    std::function<void()> done = fetch(token);
+    if (token.stop_requested()) return;
     // Handed over without waiting, so the worker never holds the exit back behind a message box.
-    shell_.ui().defer([this, flag, done = std::move(done), store, loading, opening] {
-      if (*flag || shell_.exiting()) return;
+    window_.ui().defer([this, token, done = std::move(done), store, loading, opening] {
+      if (token.stop_requested() || window_.exiting()) return;
       if (loading && window_of(opening)) set_loading(store, -1);
       done();
     });
   });
   if (!started) return false;
   if (loading) set_loading(store, +1);
-  jobs_.push_back({std::move(worker), std::move(flag), store});
+  jobs_.push_back({std::move(worker), std::move(stop), store});
   return true;
 }
 
@@ -314,7 +312,7 @@ void CloudScripts::refresh(Store store) {
   const unsigned opening = opening_;
   std::function<std::function<void()>(const Stop&)> fetch;
   if (store == kFirst) {
-    const std::string& page = shell_.values().notices.zuroro_share;
+    const std::string& page = shell_.values.notices.zuroro_share;
     if (page.empty()) {
       show(net::first_store_closed());
       return;
@@ -344,7 +342,7 @@ void CloudScripts::refresh(Store store) {
 
 void CloudScripts::list_done(Store store, const net::ListOutcome& out, unsigned opening) {
   if (!window_of(opening)) return;  // a second-store list for a window that has closed
-  if (out.label) tools::set_text(item(kLabels[store]), *out.label);
+  if (out.label) ui::set_text(item(kLabels[store]), *out.label);
   HWND list = item(kLists[store]);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   ReportList rows(list);
@@ -399,20 +397,16 @@ void CloudScripts::download_done(const std::string& name, const std::string& fil
     return;
   }
   if (!out.bytes) return;  // an empty file: nothing written, nothing shown
-  const bool ok = ini::replace_file_atomically(shell_.values().program_dir / widen(file), *out.bytes);
+  const bool ok = ini::replace_file_atomically(shell_.values.program_dir / widen(file), *out.bytes);
   if (ok) {
-    // The script list shows the new script at once; the selection stays where it was.
-    ScriptLibrary& library = shell_.library();
-    const std::string selected = shell_.control_text(IDC_SCRIPT_LIST);
-    library.list();
-    if (!selected.empty()) library.select_by_name(selected);
+    shell_.scripts_changed();
   }
   show(ok ? net::downloaded(name) : net::write_failed(name));
 }
 
 void CloudScripts::upload(Store store) {
   if (store == kFirst) {
-    const std::string& page = shell_.values().notices.zuroro_upload;
+    const std::string& page = shell_.values.notices.zuroro_upload;
     if (page.empty()) show(net::upload_page_closed());
     else show_address_box(dialog_, et::kUploadBoxTitle, et::kUploadBoxPrompt, page);
     return;

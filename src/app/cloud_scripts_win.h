@@ -9,35 +9,43 @@
 // the window and stops every worker, whose request then ends at once.
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "app/launcher_win.h"
+#include "app/program_values.h"
 #include "net/exchange.h"
 #include "support/message.h"
 #include "support/worker_win.h"
+#include "ui/window_win.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class MainWindow;
-
-class CloudScripts {
+class CloudScripts final : public ui::Feature {
  public:
-  explicit CloudScripts(MainWindow& shell) : shell_(shell) {}
+  struct Shell {
+    const ProgramValues& values;
+    Launcher& launcher;
+    std::function<void()> scripts_changed;  // a script file was written beside the program
+  };
+
+  CloudScripts(ui::Window& window, Shell shell) : window_(window), shell_(std::move(shell)) {}
   ~CloudScripts();
 
   void open();                    // 按钮14; returns when the window has closed
-  void close();                   // exit: the window goes, its first-store workers stop
-  bool finish(DWORD timeout_ms);  // exit: every worker stopped and waited for, serving messages
+  void close_windows() override;           // exit: the window goes, its first-store workers stop
+  bool finish(DWORD timeout_ms) override;  // exit: every worker stopped and waited for, serving messages
 
  private:
   enum Store : int { kFirst = 0, kSecond = 1 };
   struct Job {
     std::unique_ptr<Worker> worker;
-    std::shared_ptr<std::atomic<bool>> stop;
+    std::stop_source stop;
     Store store;
   };
   static INT_PTR CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
@@ -56,7 +64,7 @@ class CloudScripts {
   // Runs `fetch` on a worker, handing it the job's stop flag for its request's cancel; the closure it
   // returns runs on the UI thread unless the worker was stopped. Shows the store's loading picture
   // while it runs when `loading`.
-  using Stop = std::shared_ptr<const std::atomic<bool>>;
+  using Stop = std::stop_token;
   bool start(Store store, bool loading, std::function<std::function<void()>(const Stop&)> fetch);
   // An upload or a deletion of the second store on a worker.
   void change(net::Change what, net::Request request, const std::string& token);
@@ -75,7 +83,8 @@ class CloudScripts {
   void show(const Message& m) const;
   HWND item(int id) const { return GetDlgItem(dialog_, id); }
 
-  MainWindow& shell_;
+  ui::Window& window_;
+  Shell shell_;
   HWND dialog_ = nullptr;
   unsigned opening_ = 0;  // counts the window's openings: a result of an earlier one leaves it alone
   int loading_[2] = {0, 0};

@@ -1,10 +1,9 @@
 #include "app/extensions_win.h"
 
-#include "app/address_box_win.h"
-#include "app/controls.h"
-#include "app/main_window_win.h"
+#include "ui/address_box_win.h"
+#include "ui/controls.h"
 #include "app/notice_fetch.h"
-#include "app/report_list_win.h"
+#include "ui/report_list_win.h"
 #include "net/extensions.h"
 #include "net/notices.h"
 #include "net/service.h"
@@ -13,7 +12,7 @@
 #include "support/ini.h"
 #include "support/text.h"
 #include "support/wide_win.h"
-#include "tools/dialog_win.h"
+#include "ui/dialog_win.h"
 
 namespace sk {
 
@@ -27,8 +26,8 @@ ExtensionCentre::~ExtensionCentre() {
 }
 
 void ExtensionCentre::fill_shared() {
-  const NoticeFetch fetch = notice_fetch(shell_.settings(), shell_.values());
-  ReportList list(shell_.control(IDC_EXT_SHARED_LIST));
+  const NoticeFetch fetch = notice_fetch(window_.settings(), values_);
+  ReportList list(window_.control(IDC_EXT_SHARED_LIST));
   list.clear();
   const auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
   for (size_t i = 0; i < offers.size(); ++i)
@@ -36,9 +35,9 @@ void ExtensionCentre::fill_shared() {
 }
 
 void ExtensionCentre::fill_local() {
-  ReportList list(shell_.control(IDC_EXT_LOCAL_LIST));
+  ReportList list(window_.control(IDC_EXT_LOCAL_LIST));
   list.clear();
-  const auto names = script::find_files(shell_.values().plugin_dir, net::kLocalExtensionPatterns);
+  const auto names = script::find_files(values_.plugin_dir, net::kLocalExtensionPatterns);
   for (size_t i = 0; i < names.size(); ++i) list.append({std::to_string(i + 1), names[i]});
 }
 
@@ -52,28 +51,28 @@ bool ExtensionCentre::on_notify(const NMHDR& n) {
     const ReportList list(n.hwndFrom);
     const int row = list.selected();
     const std::string name = row < 0 ? std::string() : list.cell(row, 1);
-    if (!name.empty()) start(shell_.values().plugin_dir / widen(name), true);
+    if (!name.empty()) start(values_.plugin_dir / widen(name), true);
     return true;
   }
   return false;
 }
 
 void ExtensionCentre::use_shared(int row) {
-  if (row < 0 || shell_.exiting()) return;
+  if (row < 0 || window_.exiting()) return;
   stop_worker();
-  const ReportList list(shell_.control(IDC_EXT_SHARED_LIST));
-  const std::string key = notice_fetch(shell_.settings(), shell_.values()).key;
+  const ReportList list(window_.control(IDC_EXT_SHARED_LIST));
+  const std::string key = notice_fetch(window_.settings(), values_).key;
   const Offer offer{list.cell(row, 1), list.cell(row, 2), net::unscramble(list.cell(row, 3), key), list.cell(row, 4)};
   switch (net::extension_action(offer.type)) {
     case net::ExtensionAction::kShowAddress: {
-      shell_.set_topmost(false);
-      show_address_box(shell_.hwnd(), net::extension_texts::kAddressTitle, net::address_prompt(offer.name),
+      window_.set_topmost(false);
+      show_address_box(window_.hwnd(), net::extension_texts::kAddressTitle, net::address_prompt(offer.name),
                        offer.address);
       return;
     }
     case net::ExtensionAction::kOpenPage:
       // Only a web page: an address from the network must never start a local program this way.
-      if (net::is_web_address(offer.address)) shell_.launcher().open(offer.address);
+      if (net::is_web_address(offer.address)) launcher_.open(offer.address);
       return;
     case net::ExtensionAction::kRun:
       run_offer(offer);
@@ -85,14 +84,14 @@ void ExtensionCentre::use_shared(int row) {
 
 void ExtensionCentre::run_offer(const Offer& offer) {
   if (!net::is_safe_file_name(offer.name)) {
-    tools::show_message(shell_.hwnd(), net::unsafe_name(offer.name));
+    ui::show_message(window_.hwnd(), net::unsafe_name(offer.name));
     return;
   }
-  const std::filesystem::path dir = shell_.values().plugin_dir;
+  const std::filesystem::path dir = values_.plugin_dir;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir, ec)) {
-    tools::show_message(shell_.hwnd(), net::directory_failed(narrow(dir.wstring())));
+    ui::show_message(window_.hwnd(), net::directory_failed(narrow(dir.wstring())));
     return;
   }
   const std::filesystem::path file = dir / widen(offer.name);
@@ -101,40 +100,40 @@ void ExtensionCentre::run_offer(const Offer& offer) {
     return;
   }
   if (!net::run_download_allowed(offer.address)) {
-    tools::show_message(shell_.hwnd(), net::insecure_address(offer.name, offer.address));
+    ui::show_message(window_.hwnd(), net::insecure_address(offer.name, offer.address));
     return;
   }
   // The offer came with the notice: over plain http from another machine, anyone on the way could
   // have put it there; offline, no request is made.
-  const std::string base = shell_.settings().text(settings::Key::ServiceBase);
+  const std::string base = window_.settings().text(settings::Key::ServiceBase);
   if (!net::service_base_protected(base)) {
-    tools::show_message(shell_.hwnd(), net::unprotected_notice(offer.name, !net::notice_address(base, kVersionNumber)));
+    ui::show_message(window_.hwnd(), net::unprotected_notice(offer.name, !net::notice_address(base, kVersionNumber)));
     return;
   }
-  if (shell_.exiting()) return;
+  if (window_.exiting()) return;
 
   // Fetched into memory first, following redirects only within the address's own origin, so the
   // question below can name where the bytes really come from; nothing is written before Yes.
-  HWND list = shell_.control(IDC_EXT_SHARED_LIST);
-  auto stop = std::make_shared<std::atomic<bool>>(false);
+  HWND list = window_.control(IDC_EXT_SHARED_LIST);
+  std::stop_source stop;
   auto worker = std::make_unique<Worker>();
   net::Request request;
   request.url = offer.address;
-  request.extra_headers = net::exchange_agent_line(shell_.settings().text(settings::Key::ServiceContact), kVersionNumber);
+  request.extra_headers = net::exchange_agent_line(window_.settings().text(settings::Key::ServiceContact), kVersionNumber);
   request.redirects = net::Redirects::kSameOrigin;
-  request.cancel = stop;
+  request.cancel = stop.get_token();
   EnableWindow(list, FALSE);
-  const bool started = worker->start([this, stop, offer, request] {
+  const bool started = worker->start([this, token = stop.get_token(), offer, request] {
     auto response = std::make_shared<net::Response>(net::WinInetClient().request(request));
-    if (*stop) return;
+    if (token.stop_requested()) return;
     // Handed over without waiting: the worker never holds the exit back behind a box.
-    shell_.ui().defer([this, stop, offer, response] {
-      if (!*stop && !shell_.exiting()) download_done(offer, *response);
+    window_.ui().defer([this, token, offer, response] {
+      if (!token.stop_requested() && !window_.exiting()) download_done(offer, *response);
     });
   });
   if (!started) {
     EnableWindow(list, TRUE);
-    shell_.message(net::extension_texts::kThreadFailed, net::extension_texts::kThreadTitle, MB_ICONWARNING);
+    window_.message(net::extension_texts::kThreadFailed, net::extension_texts::kThreadTitle, MB_ICONWARNING);
     return;
   }
   stop_ = std::move(stop);
@@ -142,37 +141,37 @@ void ExtensionCentre::run_offer(const Offer& offer) {
 }
 
 void ExtensionCentre::download_done(const Offer& offer, const net::Response& response) {
-  EnableWindow(shell_.control(IDC_EXT_SHARED_LIST), TRUE);
-  const std::filesystem::path file = shell_.values().plugin_dir / widen(offer.name);
+  EnableWindow(window_.control(IDC_EXT_SHARED_LIST), TRUE);
+  const std::filesystem::path file = values_.plugin_dir / widen(offer.name);
   if (!response.refused_redirect.empty()) {
-    tools::show_message(shell_.hwnd(), net::redirect_refused(offer.name, offer.address, response.refused_redirect));
+    ui::show_message(window_.hwnd(), net::redirect_refused(offer.name, offer.address, response.refused_redirect));
     return;
   }
   if (!response.ok || !net::is_success_status(response.raw_headers)) {
-    tools::show_message(shell_.hwnd(), net::download_failed(narrow(file.wstring())));
+    ui::show_message(window_.hwnd(), net::download_failed(narrow(file.wstring())));
     return;
   }
   // A program from the network runs the first time only when the user has seen where it comes from.
-  if (shell_.message(net::confirm_run(offer.name, response.url), net::extension_texts::kConfirmTitle,
+  if (window_.message(net::confirm_run(offer.name, response.url), net::extension_texts::kConfirmTitle,
                      MB_YESNO | MB_ICONQUESTION, true) != IDYES ||
-      shell_.exiting())
+      window_.exiting())
     return;
   if (!ini::replace_file_atomically(file, response.body)) {
-    tools::show_message(shell_.hwnd(), net::download_failed(narrow(file.wstring())));
+    ui::show_message(window_.hwnd(), net::download_failed(narrow(file.wstring())));
     return;
   }
-  tools::show_message(shell_.hwnd(), net::download_succeeded());
-  if (!shell_.exiting()) start(file, net::opens_file(offer.mode));
+  ui::show_message(window_.hwnd(), net::download_succeeded());
+  if (!window_.exiting()) start(file, net::opens_file(offer.mode));
 }
 
 void ExtensionCentre::start(const std::filesystem::path& file, bool open_file) {
-  const std::string dir = narrow(shell_.values().plugin_dir.wstring());
-  if (open_file) shell_.launcher().open_in(narrow(file.wstring()), dir);
-  else shell_.launcher().explore(dir);
+  const std::string dir = narrow(values_.plugin_dir.wstring());
+  if (open_file) launcher_.open_in(narrow(file.wstring()), dir);
+  else launcher_.explore(dir);
 }
 
 void ExtensionCentre::stop_worker() {
-  if (stop_) *stop_ = true;
+  stop_.request_stop();
   if (worker_) ending_.push_back(std::move(worker_));
   std::erase_if(ending_, [](const auto& w) { return !w->running(); });
 }

@@ -6,30 +6,33 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "app/launcher_win.h"
+#include "app/program_values.h"
 #include "net/http.h"
 #include "support/worker_win.h"
+#include "ui/window_win.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class MainWindow;
-
-class ExtensionCentre {
+class ExtensionCentre final : public ui::Feature {
  public:
-  explicit ExtensionCentre(MainWindow& shell) : shell_(shell) {}
+  ExtensionCentre(ui::Window& window, const ProgramValues& values, Launcher& launcher)
+      : window_(window), values_(values), launcher_(launcher) {}
   ~ExtensionCentre();
 
   void fill_shared();  // first activation
   void fill_local();   // the downloaded list's radio button and the page button
   // Double-clicks in either list; false for anything else.
   bool on_notify(const NMHDR& n);
-  void stop_for_exit();             // no effect of a download after this
-  bool finish(DWORD timeout_ms);    // exit: waits, serving messages, for the download worker
+  void stop_for_exit() override;           // no effect of a download after this
+  bool finish(DWORD timeout_ms) override;  // waits, serving messages, for the download worker
 
  private:
   struct Offer;
@@ -38,8 +41,10 @@ class ExtensionCentre {
   void download_done(const Offer& offer, const net::Response& response);
   void start(const std::filesystem::path& file, bool open_file);
   void stop_worker();
-  MainWindow& shell_;
-  std::shared_ptr<std::atomic<bool>> stop_;  // the running download's stop request
+  ui::Window& window_;
+  const ProgramValues& values_;
+  Launcher& launcher_;
+  std::stop_source stop_;  // the running download's stop request
   std::unique_ptr<Worker> worker_;
   std::vector<std::unique_ptr<Worker>> ending_;
 };

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
-#include "app/controls.h"
-#include "app/main_window_win.h"
+#include "ui/controls.h"
+#include "editor/action_list_win.h"
 #include "app/shell_texts.h"
 #include "schedule/plans.h"
 #include "support/handle_win.h"
 #include "support/sound.h"
+#include "ui/status_log_win.h"
 
 namespace sk {
 
 bool HangupController::running() const {
-  return IsDlgButtonChecked(GetParent(shell_.control(IDC_ONLINE)), IDC_ONLINE) == BST_CHECKED;
+  return IsDlgButtonChecked(GetParent(window_.control(IDC_ONLINE)), IDC_ONLINE) == BST_CHECKED;
 }
 
 // The button, the hotkey and the tray menu all end here.
 void HangupController::toggle() {
-  if (shell_.exiting()) return;
-  shell_.guards().arm_process_guard();
+  if (window_.exiting()) return;
+  shell_.arm_process_guard();
   if (running()) {
     stop_all();
     return;
@@ -26,23 +27,23 @@ void HangupController::toggle() {
   // With the one-minute delay the window shows the run at once and the minute passes first; without
   // it the run starts before the window shows it: redraws and the sound cost milliseconds the first
   // row must not wait for, and nothing of this is visible in between.
-  const bool delayed = shell_.guards().delay_requested();
+  const bool delayed = shell_.delay_requested();
   if (delayed) {
     show_running();
-    if (!shell_.guards().delayed_start([this] { return runner_.active(); })) return;
+    if (!shell_.delayed_start([this] { return runner_.active(); })) return;
   }
-  HWND page = GetParent(shell_.control(IDC_ONLINE));
+  HWND page = GetParent(window_.control(IDC_ONLINE));
   const bool generic = IsDlgButtonChecked(page, IDC_MODE_GENERIC) == BST_CHECKED;
   const bool program = IsDlgButtonChecked(page, IDC_MODE_PROGRAM) == BST_CHECKED;
-  const playback::Plan plan = program ? shell_.scheduler().plan() : playback::Plan::None;
-  const bool plan_empty = plan != playback::Plan::None && shell_.scheduler().row_count() == 0;
-  const bool list_empty = program && plan == playback::Plan::None && shell_.action_list().count() == 0;
+  const playback::Plan plan = program ? shell_.plan() : playback::Plan::None;
+  const bool plan_empty = plan != playback::Plan::None && shell_.plan_count() == 0;
+  const bool list_empty = program && plan == playback::Plan::None && shell_.rows.count() == 0;
   if (generic) runner_.start_generic_run();
   if (program && plan == playback::Plan::None && !list_empty)
     runner_.start_programming_run(playback::texts::Origin::Toggle);
   if (plan == playback::Plan::Sequential && !plan_empty) {
-    shell_.scheduler().restart_sequence();
-    shell_.scheduler().next_plan_script();
+    shell_.restart_sequence();
+    shell_.next_plan_script();
     runner_.start_programming_run(playback::texts::Origin::Toggle);
   }
   if (!delayed) show_running();
@@ -52,51 +53,50 @@ void HangupController::toggle() {
   }
   if (!program) return;
   if (plan_empty || list_empty) {
-    shell_.show_page(plan_empty ? 9 : 6);
-    shell_.set_topmost(false);
-    shell_.tray().show_balloon(playback::texts::kNoticeTitle,
-                               plan_empty ? schedule::kEmptyPlanNotice : playback::texts::kEmptyActionList,
-                               TrayIcon::Balloon::Warning);
+    window_.show_page(plan_empty ? 9 : 6);
+    window_.set_topmost(false);
+    shell_.warn(playback::texts::kNoticeTitle,
+                plan_empty ? schedule::kEmptyPlanNotice : playback::texts::kEmptyActionList);
     return;
   }
   sound::play(sound::Effect::HangupStart);
   set_running_picture(2);
   if (plan == playback::Plan::TimedTrigger) {
     // The trigger starts the runs.
-    shell_.action_list().clear();
-    shell_.scheduler().arm();
+    shell_.rows.clear();
+    shell_.arm_plans();
   }
 }
 
 void HangupController::show_running() {
-  ShowWindow(shell_.control(IDC_IMGBOX), SW_SHOW);
-  CheckDlgButton(GetParent(shell_.control(IDC_ONLINE)), IDC_ONLINE, BST_CHECKED);
-  shell_.set_text(IDC_BUTTON_GUAJI, playback::texts::running_caption(shell_.hotkeys().name(RunnerHotkeys::Hangup)));
+  ShowWindow(window_.control(IDC_IMGBOX), SW_SHOW);
+  CheckDlgButton(GetParent(window_.control(IDC_ONLINE)), IDC_ONLINE, BST_CHECKED);
+  window_.set_text(IDC_BUTTON_GUAJI, playback::texts::running_caption(shell_.hotkey_name()));
   set_running_picture(0);
   // While it runs, its key stops it whatever modifiers are held.
-  shell_.hotkeys().set_running(RunnerHotkeys::Hangup, true);
+  shell_.running_changed(true);
 }
 
 // A plan's time came: its script replaces whatever the run plays. The stopped run has no effect left
 // when the rows are replaced.
 void HangupController::start_plan_run(int script_index, const std::string& script) {
-  if (shell_.exiting()) return;
+  if (window_.exiting()) return;
   runner_.stop_program();
-  SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(script_index), 0);
-  shell_.library().load_now(script);
+  SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(script_index), 0);
+  shell_.load_script(script);
   runner_.start_programming_run(playback::texts::Origin::Scheduler);
 }
 
 void HangupController::stop_all() {
-  shell_.ui().call([this] {
+  window_.ui().call([this] {
     // 1.-2. Guard and plan timers; a start still in its minute's delay will not begin.
-    KillTimer(shell_.hwnd(), IDT_GUARD);
-    KillTimer(shell_.hwnd(), IDT_PLAN);
-    shell_.guards().stop_pending();
+    KillTimer(window_.hwnd(), IDT_GUARD);
+    KillTimer(window_.hwnd(), IDT_PLAN);
+    shell_.stop_pending();
     // 3.-4. Playback mark and button.
-    CheckDlgButton(GetParent(shell_.control(IDC_ONLINE)), IDC_ONLINE, BST_UNCHECKED);
-    shell_.set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(shell_.hotkeys().name(RunnerHotkeys::Hangup)));
-    shell_.hotkeys().set_running(RunnerHotkeys::Hangup, false);
+    CheckDlgButton(GetParent(window_.control(IDC_ONLINE)), IDC_ONLINE, BST_UNCHECKED);
+    window_.set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(shell_.hotkey_name()));
+    shell_.running_changed(false);
     // 5. Idle pictures.
     set_running_picture(-1);
     // 6.
@@ -105,21 +105,26 @@ void HangupController::stop_all() {
     // on their own.
     runner_.stop();
     // 8. Action list column back to its idle title.
-    shell_.action_list().set_column_title(1, texts::kColumnNote);
+    shell_.rows.set_column_title(1, texts::kColumnNote);
     // 9.
-    shell_.log().replace(texts::kStopAllLine);
+    window_.log().replace(texts::kStopAllLine);
   });
 }
 
+void HangupController::start() {
+  SendMessageW(window_.control(IDC_ORDER), CB_SETCURSEL, 0, 0);
+  order_changed();
+}
+
 void HangupController::order_changed() {
-  order_ = static_cast<int>(SendMessageW(shell_.control(IDC_ORDER), CB_GETCURSEL, 0, 0));
+  order_ = static_cast<int>(SendMessageW(window_.control(IDC_ORDER), CB_GETCURSEL, 0, 0));
 }
 
 void HangupController::set_running_picture(int picture) {
   running_picture_ = picture;
-  if (picture < 0) ShowWindow(shell_.control(IDC_IMGBOX), SW_HIDE);
-  InvalidateRect(shell_.control(IDC_IMGBOX), nullptr, TRUE);
-  shell_.refresh_side_button(IDC_BTN_DO_GUAJI);
+  if (picture < 0) ShowWindow(window_.control(IDC_IMGBOX), SW_HIDE);
+  InvalidateRect(window_.control(IDC_IMGBOX), nullptr, TRUE);
+  window_.refresh_side_button(IDC_BTN_DO_GUAJI);
 }
 
 void HangupController::draw_imgbox(const DRAWITEMSTRUCT& d) const {

@@ -8,15 +8,17 @@
 
 #include "app/playback_win.h"
 #include "playback/texts.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class MainWindow;
 class EnhancedInput;
 
-class HangupController {
+class HangupController final : public ui::Feature {
  public:
-  HangupController(MainWindow& shell, EnhancedInput& component) : shell_(shell), runner_(shell, component) {}
+  HangupController(HangupShell shell, EnhancedInput& component)
+      : shell_(std::move(shell)), window_(shell_.window),
+        runner_(shell_, {[this] { return order(); }, [this] { stop_all(); }}, component) {}
 
   void toggle();
   // The scheduler's start: stops the programming run, selects and loads the script, starts anew.
@@ -31,12 +33,15 @@ class HangupController {
   void set_running_picture(int picture);
   void draw_imgbox(const DRAWITEMSTRUCT& d) const;
   // Exit: waits, serving messages, at most timeout_ms for the stopped runs' threads.
-  bool finish(DWORD timeout_ms) { return runner_.finish(timeout_ms); }
+  bool finish(DWORD timeout_ms) override { return runner_.finish(timeout_ms); }
+  void start() override;                          // the first playback order
+  void stop_for_exit() override { stop_all(); }   // what the runs hold down is released
 
  private:
   void show_running();
 
-  MainWindow& shell_;
+  HangupShell shell_;
+  ui::Window& window_;
   HangupRunner runner_;
   std::atomic<int> order_{-1};
   int running_picture_ = -1;

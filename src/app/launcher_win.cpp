@@ -7,6 +7,7 @@
 
 #include "app/presentation.h"
 #include "support/handle_win.h"
+#include "support/processes_win.h"
 #include "support/test_seams_win.h"
 #include "support/wide_win.h"
 
@@ -20,14 +21,7 @@ std::wstring directory(UINT(WINAPI* get)(LPWSTR, UINT)) {
 }
 
 void start(const std::wstring& app, std::wstring command_line, int show) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = static_cast<WORD>(show);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(app.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  start_detached(app.c_str(), std::move(command_line), show);
 }
 
 class SystemLauncher final : public Launcher {

@@ -2,17 +2,19 @@
 
 #include <commctrl.h>
 
-#include "app/controls.h"
-#include "app/transparent_win.h"
+#include "app/features_win.h"
 #include "app/os_info.h"
 #include "app/pages_win.h"
 #include "app/shell_texts.h"
-#include "record/recorder_win.h"
+#include "input/enhanced_win.h"
 #include "input/keys.h"
 #include "net/web_client_win.h"
 #include "support/message_pump_win.h"
 #include "support/wide_win.h"
-#include "tools/dialog_win.h"
+#include "ui/controls.h"
+#include "ui/dialog_win.h"
+#include "ui/status_log_win.h"
+#include "ui/transparent_win.h"
 
 namespace sk {
 namespace {
@@ -34,8 +36,8 @@ DWORD left_until(ULONGLONG end) {
 }  // namespace
 
 MainWindow::MainWindow(ProgramValues& values, EnhancedInput& enhanced)
-    : values_(values), enhanced_(enhanced), settings_(values.settings_path), ui_input_(enhanced),
-      hangup_(*this, enhanced), clicker_(*this, ui_input_), presser_(*this, enhanced, ui_input_) {}
+    : values_(values), enhanced_(enhanced), settings_(values.settings_path),
+      features_(std::make_unique<Features>(*this, values, enhanced)) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -66,8 +68,6 @@ HWND MainWindow::control(int id) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-void MainWindow::set_text(int id, std::string_view utf8) { tools::set_text(control(id), utf8); }
-
 INT_PTR CALLBACK MainWindow::dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(hwnd, DWLP_USER, lp);
@@ -90,7 +90,7 @@ void MainWindow::create_pages() {
     SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
   }
   for (int i = 0; i < kPageCount; ++i) {
-    pages_[static_cast<size_t>(i)] = make_page(i, *this);
+    pages_[static_cast<size_t>(i)] = make_page(i, *this, *features_);
     pages_[static_cast<size_t>(i)]->create(hwnd_);
   }
   // One lookup for every named control, wherever it lives.
@@ -137,12 +137,18 @@ void MainWindow::keep_focus_visible() {
   SetFocus(tab && IsWindowVisible(tab) ? tab : hwnd_);
 }
 
+void MainWindow::start_features(int step) {
+  for (const Features::Row& row : features_->table())
+    if (static_cast<int>(row.start) == step) row.feature.start();
+}
+
 void MainWindow::on_created() {
   initializing_ = true;
+  Features& f = *features_;
   create_pages();
-  clicker_.attach(hwnd_);
   log_ = std::make_unique<EditStatusLog>(GetDlgItem(hwnd_, IDC_DEBUG), ui_);
-  side_bar_.set_font(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  f.side_bar.set_font(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  for (const Features::Row& row : f.table()) row.feature.attach();
 
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
@@ -151,31 +157,20 @@ void MainWindow::on_created() {
                  IDC_CLICK_MOUSE, IDC_CLICK_KEYBOARD, IDC_NO_WELCOME, IDC_NO_DESKTOP_KEYS, IDC_DELAY_START,
                  IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO, IDC_GUARD_ON})
     make_transparent(control(id));
-  // 3. The plan controls stand where the programming page's template puts them.
-  guards_.init_pages();
-  scheduler_.attach(pages_[9]->hwnd());
-  // 4. Background.
-  presentation_.apply_start_background();
+  // 3.-4. Background.
+  f.presentation.apply_start_background();
   // 5. Tray icon.
-  presentation_.set_up_tray();
-  // 6. Process guard fields.
-  guards_.load_settings();
-  // 7. Hotkeys, and the key-presser's mode for this program run.
-  hotkeys_.register_all();
-  const bool press_timer_mode = settings_.on(settings::Key::LiandianMode);
-  presser_.set_timer_mode(press_timer_mode);
-  SendMessageW(control(IDC_PRESS_MODE), CB_SETCURSEL, press_timer_mode ? 1 : 0, 0);
-  // 8. Runner settings: the key-presser's slots, the auto-clicker, input types and the
-  // extension-centre view.
-  presser_.load();
-  clicker_.load();
+  f.presentation.set_up_tray();
+  // 6. Process guard fields. 7. Hotkeys, and the key-presser's mode for this program run. 8. Runner
+  // settings: the key-presser's slots, the auto-clicker; input types and the extension-centre view.
+  for (int step = static_cast<int>(Step::Guards); step <= static_cast<int>(Step::Runners); ++step) start_features(step);
   set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
   set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
-  show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::PluginView));
+  show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::ExtensionView));
   // 9. First log lines.
   log_->append(texts::startup_title_line());
   log_->append(texts::startup_sync_line(values_.notice_sync));
-  if (auto problem = presentation_.take_start_problem()) log_->append(*problem);
+  if (auto problem = f.presentation.take_start_problem()) log_->append(*problem);
   // 10. Page set-up.
   for (auto [id, caption] : {std::pair{IDC_MODE_GENERIC, texts::kModeGeneric},
                              std::pair{IDC_MODE_PROGRAM, texts::kModeProgram}}) {
@@ -183,19 +178,19 @@ void MainWindow::on_created() {
     set_text(id, caption);
   }
   // The page captions name the keys whatever the registration gave.
-  set_text(IDC_CLICK_TITLE, texts::click_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Click))));
-  set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(hotkeys_.code(RunnerHotkeys::Press))));
+  set_text(IDC_CLICK_TITLE, texts::click_title(keys::name_of(f.hotkeys.code(RunnerHotkeys::Click))));
+  set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(f.hotkeys.code(RunnerHotkeys::Press))));
   ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
   ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
-  const net::Welcome welcome = net::welcome_choice(settings_.on(settings::Key::Tt), values_.notices);
+  const net::Welcome welcome = net::welcome_choice(settings_.on(settings::Key::WelcomeOff), values_.notices);
   if (welcome == net::Welcome::kSwitchedOff) {
     CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
   } else if (welcome == net::Welcome::kOpen) {
     net::WinInetClient web;
-    welcome_.open(hwnd_, web, values_.notices.welcome_img, values_.notices.welcome_img_url, *launcher_);
+    f.welcome.open(hwnd_, web, values_.notices.welcome_img, values_.notices.welcome_img_url, *f.launcher);
   }
   CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
-                 settings_.on(settings::Key::Xnkjj) ? BST_CHECKED : BST_UNCHECKED);
+                 settings_.on(settings::Key::DesktopKeysOff) ? BST_CHECKED : BST_UNCHECKED);
   // 11. Enhanced input component.
   if (!enhanced_.load(values_.temp_dir).empty()) {
     log_->append(texts::kModuleLoaded);
@@ -205,47 +200,39 @@ void MainWindow::on_created() {
     log_->append(texts::kModuleFailed);
   }
   // 12. Virtual desktops.
-  desktops_.load();
+  start_features(static_cast<int>(Step::Desktops));
   // 13. Operating system.
   log_->append(describe_os(gather_os_inputs()) + "\r\n");
   // 14.
   set_text(IDC_PRINT_VER, kTitle);
-  // 15. Script list: the first script is selected and loaded.
-  if (library_.list() > 0) {
-    SendMessageW(control(IDC_SCRIPT_LIST), CB_SETCURSEL, 0, 0);
-    library_.load(combo_item(IDC_SCRIPT_LIST, 0));
-  }
-  // 16. Notice blink.
-  notice_.start(hwnd_, control(IDC_WELCOME_MSG), values_.notices);
-  // 17. Playback order.
-  SendMessageW(control(IDC_ORDER), CB_SETCURSEL, 0, 0);
-  hangup_.order_changed();
+  // 15. Script list: the first script is selected and loaded. 16. Notice blink. 17. Playback order.
   // 18. Plans.
-  scheduler_.load();
+  for (int step = static_cast<int>(Step::Scripts); step <= static_cast<int>(Step::Plans); ++step) start_features(step);
   show_page(0);
   initializing_ = false;
 }
 
 INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
+  Features& f = *features_;
   switch (msg) {
     case WM_COMMAND: {
       const int id = LOWORD(wp);
       if (HIWORD(wp) != BN_CLICKED) return FALSE;
-      if (presentation_.on_menu(id)) return TRUE;
+      if (f.presentation.on_menu(id)) return TRUE;
       if (int page = SideBar::page_of(id); page >= 0) {
         show_page(page);
-        if (id == IDC_BTN_DO_STORE) extensions_.fill_local();
+        if (id == IDC_BTN_DO_STORE) f.extensions.fill_local();
         return TRUE;
       }
       switch (id) {
         case IDC_BTN_TOPMOST: set_topmost(!topmost_); return TRUE;
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
         case IDC_BTN_EXIT: exit_program(); return TRUE;
-        case IDC_BTN_SKIN: presentation_.next_skin(); return TRUE;
+        case IDC_BTN_SKIN: f.presentation.next_skin(); return TRUE;
         case IDC_BTN_DO_MOVIE: open_movie_page(); return TRUE;
-        case IDC_BTN_DO_MUSIC: music_.open(hwnd_, values_.notices.muisc, *launcher_); return TRUE;
-        case IDC_WARNING: launcher_->open(settings_.text(settings::Key::WebSite) + std::string(texts::kFixQuery)); return TRUE;
-        case IDC_WELCOME_MSG: notice_.on_click(launcher()); return TRUE;
+        case IDC_BTN_DO_MUSIC: f.music.open(hwnd_, values_.notices.muisc, *f.launcher); return TRUE;
+        case IDC_WARNING: f.launcher->open(settings_.text(settings::Key::WebSite) + std::string(texts::kFixQuery)); return TRUE;
+        case IDC_WELCOME_MSG: f.notice.on_click(*f.launcher); return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the main window
         default: return FALSE;
       }
@@ -258,39 +245,18 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     }
-    case WM_TIMER:
-      if (wp == IDT_PLAN) {
-        scheduler_.on_tick();
-        return TRUE;
-      }
-      if (guards_.on_timer(wp)) return TRUE;
-      if (wp == IDT_BLINK) {
-        notice_.on_tick();
-        return TRUE;
-      }
-      if (wp >= IDT_PRESS_1 && wp < IDT_PRESS_1 + KeyPresser::kSlots) {
-        presser_.on_timer(static_cast<int>(wp - IDT_PRESS_1) + 1);
-        return TRUE;
-      }
-      return FALSE;
-    case AutoClicker::kTickMessage:
-      clicker_.on_tick(wp);
-      return TRUE;
-    case Scheduler::kShowNotLoaded:
-      scheduler_.show_not_loaded();
-      return TRUE;
     case WM_DRAWITEM: {
       const auto& d = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-      side_bar_.draw(d, current_page_, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)),
-                     side_button_running(static_cast<int>(d.CtlID)));
+      f.side_bar.draw(d, current_page_, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)),
+                      side_button_running(static_cast<int>(d.CtlID)));
       return TRUE;
     }
     case WM_SIZE:
-      if (wp == SIZE_MINIMIZED && !exiting_) presentation_.minimized();
-      else presentation_.resized();
+      if (wp == SIZE_MINIMIZED && !exiting_) f.presentation.minimized();
+      else f.presentation.resized();
       return FALSE;
     case WM_ERASEBKGND:
-      if (!presentation_.paint_background(hwnd_, reinterpret_cast<HDC>(wp))) return FALSE;
+      if (!f.presentation.paint_background(hwnd_, reinterpret_cast<HDC>(wp))) return FALSE;
       SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
       return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -298,15 +264,15 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       const auto control = reinterpret_cast<HWND>(lp);
       const auto dc = reinterpret_cast<HDC>(wp);
       // The notice label keeps its colours; every text shows the picture behind it.
-      HBRUSH label = msg == WM_CTLCOLORSTATIC ? notice_.label_colours(control, dc) : nullptr;
-      if (HBRUSH b = presentation_.background_brush(control, dc, label != nullptr)) return reinterpret_cast<INT_PTR>(b);
+      HBRUSH label = msg == WM_CTLCOLORSTATIC ? f.notice.label_colours(control, dc) : nullptr;
+      if (HBRUSH b = f.presentation.background_brush(control, dc, label != nullptr)) return reinterpret_cast<INT_PTR>(b);
       return reinterpret_cast<INT_PTR>(label);
     }
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && !activated_) {
         activated_ = true;
-        notice_.on_first_activation();
-        extensions_.fill_shared();
+        f.notice.on_first_activation();
+        f.extensions.fill_shared();
       }
       return FALSE;
     case WM_CLOSE:
@@ -324,6 +290,11 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     default:
+      // The features' timers and their own messages.
+      if (msg == WM_TIMER || msg >= WM_APP) {
+        for (const Features::Row& row : f.table())
+          if (row.feature.on_main_message(msg, wp, lp)) return TRUE;
+      }
       return FALSE;
   }
 }
@@ -331,24 +302,12 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
 // The side-bar buttons of the three runners show a light while their runner runs.
 bool MainWindow::side_button_running(int id) {
   switch (id) {
-    case IDC_BTN_DO_GUAJI: return hangup_.running();
-    case IDC_BTN_DO_LIANDIAN: return clicker_.running();
-    case IDC_BTN_DO_LIANAN: return presser_.running();
+    case IDC_BTN_DO_GUAJI: return features_->hangup.running();
+    case IDC_BTN_DO_LIANDIAN: return features_->clicker.running();
+    case IDC_BTN_DO_LIANAN: return features_->presser.running();
     default: return false;
   }
 }
-
-std::string MainWindow::combo_item(int id, int index) const {
-  HWND combo = control(id);
-  auto len = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (len <= 0) return {};
-  std::wstring w(static_cast<size_t>(len) + 1, L'\0');
-  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(w.data()));
-  w.resize(static_cast<size_t>(len));
-  return narrow(w);
-}
-
-std::string MainWindow::control_text(int id) const { return tools::text_of(control(id)); }
 
 void MainWindow::set_topmost(bool on) {
   topmost_ = on;
@@ -359,7 +318,7 @@ void MainWindow::set_topmost(bool on) {
 // The movie page is a third party's: the user agrees first. Only web addresses are opened.
 void MainWindow::open_movie_page() {
   if (message(texts::kMovieQuestion, texts::kMovieTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (net::is_web_address(values_.notices.tj)) launcher_->open(values_.notices.tj);
+  if (net::is_web_address(values_.notices.tj)) features_->launcher->open(values_.notices.tj);
 }
 
 int MainWindow::message(std::string_view text, std::string_view title, UINT flags, bool drop_topmost) {
@@ -385,58 +344,23 @@ void MainWindow::report_write_failure(Report report) {
   else message(texts::settings_write_failed(file), texts::kCannotSaveTitle, MB_ICONWARNING);
 }
 
-std::optional<std::array<std::string, 4>> MainWindow::desktop_captions() const {
-  if (!desktops_.available()) return std::nullopt;
-  return desktops_.captions();
-}
-
-void MainWindow::switch_desktop(int desktop) { desktops_.switch_to(desktop); }
-
-tools::Shell MainWindow::tools_shell() {
-  return {hwnd_, [this](std::string_view line) { log_->append(line); }, [this] { set_topmost(false); }};
-}
-
-void MainWindow::open_recorder() {
-  if (exiting_) return;
-  record::open_recorder({hwnd_, [this] { set_topmost(false); },
-                         [this] { return hotkeys_.name(RunnerHotkeys::Hangup); },
-                         [this] { action_list_.clear(); },
-                         [this](std::vector<script::Row> rows) { action_list_.append(std::move(rows)); }});
-}
-
 void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
-  editor_.close_dialogs();
-  scheduler_.close_dialog();
-  cloud_.close();  // its first store's workers stop with it
-  tools::close_mouse_move_dialogs();  // they hand their rows to the editor
-  record::close_recorder();  // its hooks and poller end before the runners are waited for
-  // 1. No new work: the hotkeys go, the repeaters' ticks, timers and workers stop (the clicker's
-  // ticker before anything its ticks use), and every toggle refuses from here on.
-  hotkeys_.release_all();
-  notice_.stop();
-  welcome_.close();
-  music_.close();
-  clicker_.stop_for_exit();
-  presser_.stop_for_exit();
-  guards_.stop_for_exit();
-  extensions_.stop_for_exit();
-  // 2. Stop all: cooperative; what the runs hold down is released.
-  hangup_.stop_all();
+  const auto table = features_->table();
+  // 1. No new work: the windows that hand work on close, the hotkeys go, the repeaters' ticks, timers
+  // and workers stop, and every toggle refuses from here on. 2. Stop all: cooperative; what the runs
+  // hold down is released. Every window the desktops hid is shown again before anything can end the
+  // process early.
+  for (const Features::Row& row : table) row.feature.close_windows();
+  for (const Features::Row& row : table) row.feature.stop_for_exit();
   // 3. The tray icon.
-  tray_.remove();
-  // Every window the desktops hid is shown again before anything can end the process early.
-  desktops_.restore();
+  features_->tray.remove();
   // 4. The threads, each given what is left of one bound. A thread that does not end in time is
   // abandoned: it may hold a lock the rest of the exit needs, so the process ends at once.
   const ULONGLONG end = ms_now() + kExitWaitMs;
-  bool ended = hangup_.finish(left_until(end));
-  ended = presser_.finish(left_until(end)) && ended;
-  ended = clicker_.finish(left_until(end)) && ended;
-  ended = library_.finish(left_until(end)) && ended;
-  ended = extensions_.finish(left_until(end)) && ended;
-  ended = cloud_.finish(left_until(end)) && ended;
+  bool ended = true;
+  for (const Features::Row& row : table) ended = row.feature.finish(left_until(end)) && ended;
   if (!ended) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exit_code()));
   // 5. The end of the message loop.
   if (!destroying_) {

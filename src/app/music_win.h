@@ -8,10 +8,11 @@
 #include <string>
 
 #include "app/launcher_win.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class MusicWindow {
+class MusicWindow final : public ui::Feature {
  public:
   MusicWindow() = default;
   ~MusicWindow();
@@ -21,6 +22,7 @@ class MusicWindow {
   // Brings an open window to the front; otherwise opens one for `page` (only web addresses are shown).
   void open(HWND owner, std::string page, Launcher& launcher);
   void close();
+  void close_windows() override { close(); }
   HWND hwnd() const { return hwnd_; }
 
  private:

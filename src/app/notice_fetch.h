@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/program_values.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "net/notices.h"
 
 namespace sk {

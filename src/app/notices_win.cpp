@@ -1,6 +1,6 @@
 #include "app/notices_win.h"
 
-#include "app/controls.h"
+#include "ui/controls.h"
 #include "app/notice_fetch.h"
 #include "net/texts.h"
 #include "support/text.h"
@@ -19,17 +19,22 @@ void fetch_notices_at_start(ProgramValues& values, const settings::Store& settin
                 MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
-void NoticeIndicator::start(HWND window, HWND label, const net::Notices& notices) {
-  window_ = window;
-  label_ = label;
-  notices_ = &notices;
-  blinking_ = net::label_blinks(notices);
+void NoticeIndicator::start() {
+  window_ = shell_.hwnd();
+  label_ = shell_.control(IDC_WELCOME_MSG);
+  blinking_ = net::label_blinks(*notices_);
   if (blinking_) SetTimer(window_, IDT_BLINK, 1000, nullptr);
 }
 
-void NoticeIndicator::stop() {
+void NoticeIndicator::stop_for_exit() {
   if (blinking_) KillTimer(window_, IDT_BLINK);
   blinking_ = false;
+}
+
+bool NoticeIndicator::on_main_message(UINT msg, WPARAM wp, LPARAM) {
+  if (msg != WM_TIMER || wp != IDT_BLINK) return false;
+  on_tick();
+  return true;
 }
 
 void NoticeIndicator::on_tick() {

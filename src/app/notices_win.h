@@ -5,9 +5,11 @@
 
 #include "app/launcher_win.h"
 #include "app/program_values.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "net/http.h"
 #include "net/notices.h"
+#include "ui/feature_win.h"
+#include "ui/window_win.h"
 
 namespace sk {
 
@@ -17,11 +19,13 @@ void fetch_notices_at_start(ProgramValues& values, const settings::Store& settin
 
 // The message label `星期三`: the notice's welcome text once the window is first activated, a page
 // behind a click, and a blink on `时钟_秒级跳动` while the notice asks for one.
-class NoticeIndicator {
+class NoticeIndicator final : public ui::Feature {
  public:
-  // Creation step 16: starts the blink when the notice asks for it.
-  void start(HWND window, HWND label, const net::Notices& notices);
-  void stop();  // exit: no more ticks
+  NoticeIndicator(ui::Window& window, const net::Notices& notices) : shell_(window), notices_(&notices) {}
+  // Starts the blink when the notice asks for it.
+  void start() override;
+  void stop_for_exit() override;  // no more ticks
+  bool on_main_message(UINT msg, WPARAM wp, LPARAM lp) override;
   void on_tick();
   void on_first_activation();
   // The label's page, opened through the launcher like every page the program opens.
@@ -30,9 +34,10 @@ class NoticeIndicator {
   HBRUSH label_colours(HWND control, HDC dc) const;
 
  private:
+  ui::Window& shell_;
   HWND window_ = nullptr;
   HWND label_ = nullptr;
-  const net::Notices* notices_ = nullptr;
+  const net::Notices* notices_;
   bool blinking_ = false;
   bool red_ = false;
 };

@@ -9,12 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/report_list_win.h"
+#include "ui/controls.h"
+#include "ui/report_list_win.h"
 #include "app/hotkey_choices.h"
+#include "app/features_win.h"
 #include "app/main_window_win.h"
+#include "tools/window_tools_win.h"
+#include "ui/key_capture_win.h"
 #include "app/shell_texts.h"
-#include "app/transparent_win.h"
+#include "ui/transparent_win.h"
 #include "playback/texts.h"
 #include "repeat/texts.h"
 #include "support/handle_win.h"
@@ -39,7 +42,7 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return FALSE;
   }
   auto* self = reinterpret_cast<Page*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  if (self && msg == WM_ERASEBKGND && self->shell_.presentation().paint_background(hwnd, reinterpret_cast<HDC>(wp))) {
+  if (self && msg == WM_ERASEBKGND && self->features_.presentation.paint_background(hwnd, reinterpret_cast<HDC>(wp))) {
     SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 1);
     return TRUE;
   }
@@ -52,7 +55,7 @@ INT_PTR CALLBACK Page::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const auto control = reinterpret_cast<HWND>(lp);
     if (HBRUSH b = self->on_ctl_color(dc, control)) return reinterpret_cast<INT_PTR>(b);
     // Texts, check boxes and radio buttons show the picture behind them; edit boxes stay boxes.
-    if (HBRUSH b = self->shell_.presentation().background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
+    if (HBRUSH b = self->features_.presentation.background_brush(control, dc)) return reinterpret_cast<INT_PTR>(b);
     return FALSE;
   }
   if (self && msg == WM_NOTIFY) {
@@ -78,47 +81,47 @@ void add_items(HWND combo, const Items& items) {
 
 class GuajiPage final : public Page {
  public:
-  explicit GuajiPage(MainWindow& s) : Page(s, IDD_PAGE_GUAJI) {}
+  GuajiPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_GUAJI) {}
 
  protected:
   bool on_command(int id, int code) override {
     if (code != BN_CLICKED) return false;
     // Choosing a mode shows where it is set up.
-    if (id == IDC_BUTTON_GUAJI) shell_.hangup().toggle();
-    else if (id == IDC_MODE_GENERIC) shell_.show_page(0);
-    else if (id == IDC_MODE_PROGRAM) shell_.show_page(6);
-    else if (id == IDC_TIMED_STOP) shell_.guards().timed_stop_switched();
-    else if (id == IDC_TIMED_SHUTDOWN) shell_.guards().timed_shutdown_switched();
+    if (id == IDC_BUTTON_GUAJI) features_.hangup.toggle();
+    else if (id == IDC_MODE_GENERIC) window_.show_page(0);
+    else if (id == IDC_MODE_PROGRAM) window_.show_page(6);
+    else if (id == IDC_TIMED_STOP) features_.guards.timed_stop_switched();
+    else if (id == IDC_TIMED_SHUTDOWN) features_.guards.timed_shutdown_switched();
     else return false;
     return true;
   }
   bool on_draw_item(const DRAWITEMSTRUCT& d) override {
-    if (shell_.guards().draw(d)) return true;
+    if (features_.guards.draw(d)) return true;
     if (d.CtlID != IDC_IMGBOX) return false;
-    shell_.hangup().draw_imgbox(d);
+    features_.hangup.draw_imgbox(d);
     return true;
   }
 };
 
 class ProcessPage final : public Page {
  public:
-  explicit ProcessPage(MainWindow& s) : Page(s, IDD_PAGE_PROCESS) {}
+  ProcessPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_PROCESS) {}
 
  protected:
   bool on_command(int id, int code) override {
     if (id != IDC_SAVE_GAME || code != BN_CLICKED) return false;
-    shell_.guards().save();
+    features_.guards.save();
     return true;
   }
 };
 
 class PlanPage final : public Page {
  public:
-  explicit PlanPage(MainWindow& s) : Page(s, IDD_PAGE_PLAN) {}
+  PlanPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_PLAN) {}
 
  protected:
-  bool on_command(int id, int code) override { return shell_.scheduler().on_command(id, code); }
-  bool on_notify(NMHDR* n) override { return shell_.scheduler().on_notify(*n); }
+  bool on_command(int id, int code) override { return features_.scheduler.on_command(id, code); }
+  bool on_notify(NMHDR* n) override { return features_.scheduler.on_notify(*n); }
 };
 
 template <size_t N>
@@ -129,7 +132,7 @@ void fill_choices(HWND combo, const std::array<hotkey_choices::Choice, N>& choic
 
 class SettingsPage final : public Page {
  public:
-  explicit SettingsPage(MainWindow& s) : Page(s, IDD_PAGE_SETTINGS) {}
+  SettingsPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_SETTINGS) {}
 
  protected:
   // The lists are not set from the stored keys: the hint labels show the keys in force.
@@ -144,16 +147,16 @@ class SettingsPage final : public Page {
       auto pos = SendMessageW(GetDlgItem(hwnd(), id), CB_GETCURSEL, 0, 0);
       if (pos < 0 || pos >= 5) return true;
       auto i = static_cast<size_t>(pos);
-      auto& keys = shell_.hotkeys();
+      auto& keys = features_.hotkeys;
       if (id == IDC_HANGUP_HOTKEY_LIST) {
         keys.set_code(RunnerHotkeys::Hangup, hotkey_choices::kHangup[i].code);
-        if (!shell_.save_setting(settings::Key::Gkey, std::to_string(hotkey_choices::kHangup[i].code))) return true;
+        if (!window_.save_setting(settings::Key::HangupHotkey, std::to_string(hotkey_choices::kHangup[i].code))) return true;
       } else if (id == IDC_CLICK_HOTKEY_LIST) {
         keys.set_code(RunnerHotkeys::Click, hotkey_choices::kClick[i].code);
-        if (!shell_.save_setting(settings::Key::Jkey, std::to_string(hotkey_choices::kClick[i].code))) return true;
+        if (!window_.save_setting(settings::Key::ClickHotkey, std::to_string(hotkey_choices::kClick[i].code))) return true;
       } else {
-        if (shell_.save_setting(settings::Key::Lkey, std::to_string(hotkey_choices::kPress[i].code)))
-          shell_.message(texts::kPressHotkeySaved, texts::kRemindTitle, MB_ICONINFORMATION);
+        if (window_.save_setting(settings::Key::PressHotkey, std::to_string(hotkey_choices::kPress[i].code)))
+          window_.message(texts::kPressHotkeySaved, texts::kRemindTitle, MB_ICONINFORMATION);
         return true;
       }
       // This one has no owner window.
@@ -163,26 +166,26 @@ class SettingsPage final : public Page {
     }
     if (code == EN_CHANGE && (id == IDC_MOUSE_TYPE || id == IDC_KEYBOARD_TYPE)) {
       // Written on every change; the creation sequence filling the boxes is not a change.
-      if (!shell_.initializing())
-        shell_.save_setting(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType,
-                            shell_.control_text(id), 0, MainWindow::Report::Log);
+      if (!window_.initializing())
+        window_.save_setting(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType,
+                            window_.control_text(id), 0, ui::Window::Report::Log);
       return true;
     }
     if (code == BN_CLICKED && id == IDC_NO_WELCOME) {
-      if (shell_.save_setting(settings::Key::Tt, checked(hwnd(), id) ? "1" : "0"))
-        shell_.message(texts::kSavedNextStart, texts::kRemindTitle, MB_ICONINFORMATION);
+      if (window_.save_setting(settings::Key::WelcomeOff, checked(hwnd(), id) ? "1" : "0"))
+        window_.message(texts::kSavedNextStart, texts::kRemindTitle, MB_ICONINFORMATION);
       return true;
     }
     if (code == BN_CLICKED && id == IDC_NO_DESKTOP_KEYS) {
-      shell_.desktops().hotkeys_off_clicked(checked(hwnd(), id));
+      features_.desktops.hotkeys_off_clicked(checked(hwnd(), id));
       return true;
     }
     if (id == IDC_BG_TEMPLATE && code == BN_CLICKED) {
-      shell_.presentation().background_template();
+      features_.presentation.background_template();
       return true;
     }
     if (code == STN_CLICKED && (id == IDC_TYPE_HELP_MOUSE || id == IDC_TYPE_HELP_KEYBOARD)) {
-      shell_.message(texts::kTypeHelp, texts::kTypeHelpTitle, MB_ICONINFORMATION);
+      window_.message(texts::kTypeHelp, texts::kTypeHelpTitle, MB_ICONINFORMATION);
       return true;
     }
     return false;
@@ -191,48 +194,48 @@ class SettingsPage final : public Page {
 
 class ProgramPage final : public Page {
  public:
-  explicit ProgramPage(MainWindow& s) : Page(s, IDD_PAGE_PROGRAM) {}
+  ProgramPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_PROGRAM) {}
 
  protected:
   void on_init() override {
     add_columns(GetDlgItem(hwnd(), IDC_ACTION_LIST),
                 {{"编程动作代码", 95}, {"编程动作说明（备注）", 185}});
-    shell_.action_list().attach(GetDlgItem(hwnd(), IDC_ACTION_LIST));
+    features_.action_list.attach(GetDlgItem(hwnd(), IDC_ACTION_LIST));
     SetDlgItemTextW(hwnd(), IDC_REPEAT_COUNT, L"0");
     add_items(GetDlgItem(hwnd(), IDC_ORDER), playback::texts::kOrderItems);
   }
-  bool on_notify(NMHDR* n) override { return shell_.editor().on_notify(*n) || shell_.action_list().on_notify(n); }
+  bool on_notify(NMHDR* n) override { return features_.editor.on_notify(*n) || features_.action_list.on_notify(n); }
   bool on_command(int id, int code) override {
-    if (shell_.editor().on_command(id, code) || shell_.scheduler().on_command(id, code)) return true;
+    if (features_.editor.on_command(id, code) || features_.scheduler.on_command(id, code)) return true;
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
-      if (i >= 0) shell_.library().load(shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
+      if (i >= 0) features_.library.load(window_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
       return true;
     }
     if (id == IDC_ORDER && code == CBN_SELCHANGE) {
-      shell_.hangup().order_changed();
+      features_.hangup.order_changed();
       return true;
     }
     if (id == IDC_SCRIPT_LIST && code == CBN_DROPDOWN) {
-      shell_.library().list();  // files added or removed outside the program show up
+      features_.library.list();  // files added or removed outside the program show up
       return true;
     }
     if (id == IDC_REPEAT_COUNT && code == EN_CHANGE) {
-      if (auto fixed = playback::texts::corrected_repeat_text(shell_.control_text(id)))
+      if (auto fixed = playback::texts::corrected_repeat_text(window_.control_text(id)))
         SetDlgItemTextW(hwnd(), id, widen(*fixed).c_str());
       return true;
     }
     if (id == IDC_REPEAT_LABEL && code == STN_CLICKED) {
-      shell_.message(playback::texts::kRepeatHelp, playback::texts::kNoticeTitle, MB_ICONINFORMATION);
+      window_.message(playback::texts::kRepeatHelp, playback::texts::kNoticeTitle, MB_ICONINFORMATION);
       return true;
     }
     if (id == IDC_DELETE_SCRIPT && code == BN_CLICKED) {
-      shell_.library().delete_current();
+      features_.library.delete_current();
       return true;
     }
     if (id == IDC_CLOUD_OPEN && code == BN_CLICKED) {
-      shell_.cloud().open();
+      features_.cloud.open();
       return true;
     }
     return false;
@@ -255,7 +258,7 @@ HBRUSH paint_background(HDC dc, COLORREF colour) {
 
 class ClickPage final : public Page {
  public:
-  explicit ClickPage(MainWindow& s) : Page(s, IDD_PAGE_CLICK) {}
+  ClickPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_CLICK) {}
 
  protected:
   void on_init() override {
@@ -267,15 +270,15 @@ class ClickPage final : public Page {
     add_item(sounds, repeat::texts::kSoundPrompt);
     for (int i = 1; i <= sound::kPreviewEffectCount; ++i) add_item(sounds, sound::name(static_cast<sound::Effect>(i)));
     SendMessageW(sounds, CB_SETCURSEL, 0, 0);
-    capture_keys(GetDlgItem(hwnd(), IDC_CLICK_KEY), [this](int vk) { shell_.clicker().capture_key(vk); });
+    ui::capture_keys(GetDlgItem(hwnd(), IDC_CLICK_KEY), [this](int vk) { features_.clicker.capture_key(vk); });
   }
   bool on_command(int id, int code) override {
     if (id == IDC_CLICK_SAVE && code == BN_CLICKED) {
-      shell_.clicker().save();
+      features_.clicker.save();
       return true;
     }
     if (id == IDC_CLICK_HELP && code == BN_CLICKED) {
-      shell_.message(repeat::texts::kClickHelp, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
+      window_.message(repeat::texts::kClickHelp, repeat::texts::kWarmTitle, MB_ICONINFORMATION);
       return true;
     }
     if (id == IDC_SOUND_PREVIEW && code == CBN_SELCHANGE) {
@@ -287,24 +290,24 @@ class ClickPage final : public Page {
   }
   HBRUSH on_ctl_color(HDC dc, HWND control) override {
     if (GetDlgCtrlID(control) != IDC_CLICK_TITLE) return nullptr;
-    return paint_background(dc, shell_.clicker().title_colour());
+    return paint_background(dc, features_.clicker.title_colour());
   }
 };
 
 class PressPage final : public Page {
  public:
-  explicit PressPage(MainWindow& s) : Page(s, IDD_PAGE_KEYPRESS) {}
+  PressPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_KEYPRESS) {}
 
  protected:
   void on_init() override {
     add_items(GetDlgItem(hwnd(), IDC_PRESS_MODE), repeat::texts::kModeItems);
     for (int n = 1; n <= KeyPresser::kSlots; ++n) {
-      capture_keys(GetDlgItem(hwnd(), IDC_PRESS_KEY_1 + n - 1),
-                   [this, n](int vk) { shell_.presser().capture_key(n, vk); });
+      ui::capture_keys(GetDlgItem(hwnd(), IDC_PRESS_KEY_1 + n - 1),
+                   [this, n](int vk) { features_.presser.capture_key(n, vk); });
     }
   }
   bool on_command(int id, int code) override {
-    auto& presser = shell_.presser();
+    auto& presser = features_.presser;
     if (id == IDC_PRESS_MODE && code == CBN_SELCHANGE) {
       presser.mode_changed();
       return true;
@@ -326,13 +329,13 @@ class PressPage final : public Page {
   HBRUSH on_ctl_color(HDC dc, HWND control) override {
     int id = GetDlgCtrlID(control);
     if (id < IDC_PRESS_KEY_1 || id >= IDC_PRESS_KEY_1 + KeyPresser::kSlots) return nullptr;
-    return paint_background(dc, shell_.presser().slot_colour(id - IDC_PRESS_KEY_1 + 1));
+    return paint_background(dc, features_.presser.slot_colour(id - IDC_PRESS_KEY_1 + 1));
   }
 };
 
 class AppsPage final : public Page {
  public:
-  explicit AppsPage(MainWindow& s) : Page(s, IDD_PAGE_APPS) {}
+  AppsPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_APPS) {}
 
   // Shows one of the two extension lists.
   static void show_view(HWND page, bool local) {
@@ -353,46 +356,46 @@ class AppsPage final : public Page {
     if (code != BN_CLICKED || (id != IDC_EXT_SHARED_RADIO && id != IDC_EXT_LOCAL_RADIO)) return false;
     bool local = id == IDC_EXT_LOCAL_RADIO;
     show_view(hwnd(), local);
-    shell_.save_setting(settings::Key::PluginView, local ? "local" : "share", 0, MainWindow::Report::Log);
-    if (local) shell_.extensions().fill_local();
+    window_.save_setting(settings::Key::ExtensionView, local ? "local" : "share", 0, ui::Window::Report::Log);
+    if (local) features_.extensions.fill_local();
     return true;
   }
-  bool on_notify(NMHDR* n) override { return shell_.extensions().on_notify(*n); }
+  bool on_notify(NMHDR* n) override { return features_.extensions.on_notify(*n); }
 };
 
 class ToolsPage final : public Page {
  public:
-  explicit ToolsPage(MainWindow& s) : Page(s, IDD_PAGE_RESERVED) {}
+  ToolsPage(MainWindow& w, Features& f) : Page(w, f, IDD_PAGE_RESERVED) {}
 
  protected:
   bool on_command(int id, int code) override {
     if (id != IDC_WINDOW_TOOLS || code != BN_CLICKED) return false;
-    tools::show_window_control(shell_.tools_shell());
+    tools::show_window_control(tools::shell_of(window_));
     return true;
   }
 };
 
 class PlainPage final : public Page {
  public:
-  PlainPage(MainWindow& s, int template_id) : Page(s, template_id) {}
+  PlainPage(MainWindow& w, Features& f, int template_id) : Page(w, f, template_id) {}
 };
 
 }  // namespace
 
 void show_extension_view(HWND apps_page, bool local) { AppsPage::show_view(apps_page, local); }
 
-std::unique_ptr<Page> make_page(int index, MainWindow& shell) {
+std::unique_ptr<Page> make_page(int index, MainWindow& window, Features& features) {
   switch (index) {
-    case 0: return std::make_unique<GuajiPage>(shell);
-    case 1: return std::make_unique<ProcessPage>(shell);
-    case 2: return std::make_unique<ToolsPage>(shell);
-    case 3: return std::make_unique<SettingsPage>(shell);
-    case 4: return std::make_unique<ClickPage>(shell);
-    case 5: return std::make_unique<PressPage>(shell);
-    case 6: return std::make_unique<ProgramPage>(shell);
-    case 7: return std::make_unique<PlainPage>(shell, IDD_PAGE_HELP);
-    case 8: return std::make_unique<AppsPage>(shell);
-    default: return std::make_unique<PlanPage>(shell);
+    case 0: return std::make_unique<GuajiPage>(window, features);
+    case 1: return std::make_unique<ProcessPage>(window, features);
+    case 2: return std::make_unique<ToolsPage>(window, features);
+    case 3: return std::make_unique<SettingsPage>(window, features);
+    case 4: return std::make_unique<ClickPage>(window, features);
+    case 5: return std::make_unique<PressPage>(window, features);
+    case 6: return std::make_unique<ProgramPage>(window, features);
+    case 7: return std::make_unique<PlainPage>(window, features, IDD_PAGE_HELP);
+    case 8: return std::make_unique<AppsPage>(window, features);
+    default: return std::make_unique<PlanPage>(window, features);
   }
 }
 

@@ -7,10 +7,12 @@
 namespace sk {
 
 class MainWindow;
+struct Features;
 
 class Page {
  public:
-  Page(MainWindow& shell, int template_id) : shell_(shell), template_id_(template_id) {}
+  Page(MainWindow& window, Features& features, int template_id)
+      : window_(window), features_(features), template_id_(template_id) {}
   virtual ~Page() = default;
   HWND create(HWND parent);
   HWND hwnd() const { return hwnd_; }
@@ -22,7 +24,8 @@ class Page {
   virtual bool on_draw_item(const DRAWITEMSTRUCT& /*d*/) { return false; }
   // A brush for a control's background (WM_CTLCOLOR...), or nullptr for the default.
   virtual HBRUSH on_ctl_color(HDC /*dc*/, HWND /*control*/) { return nullptr; }
-  MainWindow& shell_;
+  MainWindow& window_;
+  Features& features_;
 
  private:
   static INT_PTR CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
@@ -30,7 +33,7 @@ class Page {
   HWND hwnd_ = nullptr;
 };
 
-std::unique_ptr<Page> make_page(int index, MainWindow& shell);
+std::unique_ptr<Page> make_page(int index, MainWindow& window, Features& features);
 
 // Checks the radio button of the chosen extension list and shows that list only.
 void show_extension_view(HWND apps_page, bool local);

@@ -6,11 +6,12 @@
 #include <mutex>
 #include <optional>
 
-#include "app/controls.h"
-#include "app/main_window_win.h"
+#include "ui/controls.h"
+#include "editor/action_list_win.h"
 #include "input/enhanced_win.h"
 #include "support/local_clock_win.h"
 #include "support/wide_win.h"
+#include "ui/status_log_win.h"
 
 namespace sk {
 
@@ -61,45 +62,47 @@ class HangupRunner::Host final : public playback::ProgramHost {
  public:
   // Made on the UI thread as the run starts: the types the run reads first are read here, so the
   // first row never waits for a UI thread still busy with the start (its log line, its redraws).
-  Host(MainWindow& shell, playback::Run& run, std::shared_ptr<Display> display, std::shared_ptr<LogOwner> owner)
-      : shell_(shell), run_(run), display_(std::move(display)), owner_(std::move(owner)),
-        mouse_first_(shell.control_text(IDC_MOUSE_TYPE)), keyboard_first_(shell.control_text(IDC_KEYBOARD_TYPE)) {}
+  Host(const HangupShell& shell, const Controls& controls, playback::Run& run, std::shared_ptr<Display> display,
+       std::shared_ptr<LogOwner> owner)
+      : shell_(shell), window_(shell.window), controls_(controls), run_(run), display_(std::move(display)),
+        owner_(std::move(owner)), mouse_first_(window_.control_text(IDC_MOUSE_TYPE)),
+        keyboard_first_(window_.control_text(IDC_KEYBOARD_TYPE)) {}
 
   std::string mouse_type_text() override { return first_or_read(mouse_first_, IDC_MOUSE_TYPE); }
   std::string keyboard_type_text() override { return first_or_read(keyboard_first_, IDC_KEYBOARD_TYPE); }
   DateTime local_time() override { return local_now(); }
-  void append_log(std::string_view text) override { shell_.log().append_for(owner_, text); }
-  void replace_log(std::string_view text) override { shell_.log().replace_for(owner_, text); }
-  int row_count() override { return static_cast<int>(shell_.action_list().count()); }
+  void append_log(std::string_view text) override { window_.log().append_for(owner_, text); }
+  void replace_log(std::string_view text) override { window_.log().replace_for(owner_, text); }
+  int row_count() override { return static_cast<int>(shell_.rows.count()); }
   std::string row_text(int row) override {
-    return row < 0 ? std::string() : shell_.action_list().action(static_cast<size_t>(row));
+    return row < 0 ? std::string() : shell_.rows.action(static_cast<size_t>(row));
   }
   void select_row(int row) override {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.select = row; });
   }
-  int order() override { return shell_.hangup().order(); }
+  int order() override { return controls_.order(); }
   std::string repeat_text() override { return read_text(IDC_REPEAT_COUNT); }
   void set_column_title(std::string_view title) override {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.title = std::string(title); });
   }
   playback::Plan plan() override {
     playback::Plan p = playback::Plan::None;
-    shell_.ui().call([&] { p = shell_.scheduler().plan(); });
+    window_.ui().call([&] { p = shell_.plan(); });
     return p;
   }
   void next_plan_script() override {
-    shell_.ui().call([&] {
-      if (run_.live()) shell_.scheduler().next_plan_script();
+    window_.ui().call([&] {
+      if (run_.live()) shell_.next_plan_script();
     });
   }
   void stop_all() override {
-    shell_.ui().call([&] {
-      if (run_.live()) shell_.stop_all();
+    window_.ui().call([&] {
+      if (run_.live()) controls_.stop_all();
     });
   }
 
  private:
-  using Flush = void (*)(MainWindow&, Display&);
+  using Flush = void (*)(ActionList&, Display&);
   template <class F>
   void show(bool Display::*posted, Flush flush, F&& edit) {
     std::lock_guard lock(display_->lock);
@@ -107,9 +110,9 @@ class HangupRunner::Host final : public playback::ProgramHost {
     if ((*display_).*posted) return;
     (*display_).*posted = true;
     // Drawn at most every 100 ms, with the log: see the status log's redraws.
-    shell_.ui().defer([&shell = shell_, display = display_, flush] { flush(shell, *display); }, 100);
+    window_.ui().defer([&rows = shell_.rows, display = display_, flush] { flush(rows, *display); }, 100);
   }
-  static void flush_list(MainWindow& shell, Display& d) {
+  static void flush_list(ActionList& rows, Display& d) {
     std::optional<std::string> title;
     std::optional<int> select;
     {
@@ -119,12 +122,12 @@ class HangupRunner::Host final : public playback::ProgramHost {
       select.swap(d.select);
       title.swap(d.title);
     }
-    if (title) shell.action_list().set_column_title(1, *title);
-    if (select) shell.action_list().select(*select);
+    if (title) rows.set_column_title(1, *title);
+    if (select) rows.select(*select);
   }
   std::string read_text(int id) {
     std::string s;
-    shell_.ui().call([&] { s = shell_.control_text(id); });
+    window_.ui().call([&] { s = window_.control_text(id); });
     return s;
   }
   std::string first_or_read(std::optional<std::string>& first, int id) {
@@ -133,14 +136,17 @@ class HangupRunner::Host final : public playback::ProgramHost {
     first.reset();
     return s;
   }
-  MainWindow& shell_;
+  const HangupShell& shell_;
+  ui::Window& window_;
+  const Controls& controls_;
   playback::Run& run_;
   std::shared_ptr<Display> display_;
   std::shared_ptr<LogOwner> owner_;
   std::optional<std::string> mouse_first_, keyboard_first_;
 };
 
-HangupRunner::HangupRunner(MainWindow& shell, EnhancedInput& component) : shell_(shell), component_(component) {
+HangupRunner::HangupRunner(const HangupShell& shell, Controls controls, EnhancedInput& component)
+    : shell_(shell), window_(shell.window), controls_(std::move(controls)), component_(component) {
   prepare_spare();  // the first run's thread, made once the window is up
 }
 
@@ -166,19 +172,19 @@ bool HangupRunner::start_generic_run() {
 // lines come after it; the line is queued, not drawn, so the first row does not wait for the box.
 bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&),
                              const std::function<std::string(std::optional<uint64_t>)>& line) {
-  if (shell_.exiting()) return false;
+  if (window_.exiting()) return false;
   reap();
   if (slot) {
     slot->stop();
     stopped_.push_back(std::move(slot));
   }
   auto a = std::make_unique<Active>(component_, clock_, waiter_);
-  a->host = std::make_unique<Host>(shell_, a->run, a->display, a->log_owner);
+  a->host = std::make_unique<Host>(shell_, controls_, a->run, a->display, a->log_owner);
   Active* raw = a.get();
   a->worker = spare_ && spare_->ready() ? std::move(spare_) : std::make_unique<ReadyWorker>(&input::prepare_thread_for_input);
   std::optional<uint64_t> handle;
   if (a->worker->ready()) handle = reinterpret_cast<uintptr_t>(a->worker->handle());
-  shell_.log().append_later(line(handle));
+  window_.log().append_later(line(handle));
   const bool ok = handle && a->worker->run([raw, body] { body(*raw); });
   slot = std::move(a);
   prepare_spare();
@@ -188,11 +194,11 @@ bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&
 void HangupRunner::prepare_spare() {
   if (spare_asked_ || (spare_ && spare_->ready())) return;
   spare_asked_ = true;
-  shell_.ui().defer(
+  window_.ui().defer(
       [this, alive = std::weak_ptr<int>(alive_)] {
         if (alive.expired()) return;  // the runner is gone (the exit's last waits still serve messages)
         spare_asked_ = false;
-        if (!shell_.exiting() && !(spare_ && spare_->ready()))
+        if (!window_.exiting() && !(spare_ && spare_->ready()))
           spare_ = std::make_unique<ReadyWorker>(&input::prepare_thread_for_input);
       });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "input/backends.h"
 #include "input/ledger.h"
@@ -15,15 +16,44 @@
 #include "playback/engine.h"
 #include "playback/texts.h"
 #include "support/worker_win.h"
+#include "ui/window_win.h"
 
 namespace sk {
 
-class MainWindow;
+class ActionList;
 class EnhancedInput;
+
+// What a hang-up run and its toggle need of the rest of the program.
+struct HangupShell {
+  ui::Window& window;
+  ActionList& rows;  // the programming page's action list
+  // The run guards.
+  std::function<void()> arm_process_guard;
+  std::function<bool()> delay_requested;
+  std::function<bool(const std::function<bool()>& run_active)> delayed_start;
+  std::function<void()> stop_pending;
+  // The script plan.
+  std::function<playback::Plan()> plan;
+  std::function<int()> plan_count;
+  std::function<void()> restart_sequence;
+  std::function<void()> next_plan_script;
+  std::function<void()> arm_plans;
+  // The script list, the hang-up hotkey and the tray.
+  std::function<void(const std::string& script)> load_script;  // read at once
+  std::function<std::string()> hotkey_name;
+  std::function<void(bool running)> running_changed;  // its hotkey now starts or stops it
+  std::function<void(std::string_view title, std::string_view text)> warn;  // a tray balloon
+};
 
 class HangupRunner {
  public:
-  HangupRunner(MainWindow& shell, EnhancedInput& component);
+  // What the run asks of its toggle: the order kept for it, and stop all.
+  struct Controls {
+    std::function<int()> order;
+    std::function<void()> stop_all;
+  };
+
+  HangupRunner(const HangupShell& shell, Controls controls, EnhancedInput& component);
   ~HangupRunner();
 
   // Starts a programming run on the action list; logs the result. False when no thread was made.
@@ -49,7 +79,9 @@ class HangupRunner {
   // Keeps a parked thread for the next run, made once the UI thread is idle again.
   void prepare_spare();
 
-  MainWindow& shell_;
+  const HangupShell& shell_;
+  ui::Window& window_;
+  Controls controls_;
   EnhancedInput& component_;
   std::unique_ptr<ReadyWorker> spare_;
   bool spare_asked_ = false;

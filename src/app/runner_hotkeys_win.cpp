@@ -1,10 +1,8 @@
 #include "app/runner_hotkeys_win.h"
 
-#include "app/controls.h"
-#include "app/hangup_win.h"
-#include "app/hotkeys_win.h"
-#include "app/main_window_win.h"
-#include "app/repeaters_win.h"
+#include "ui/controls.h"
+#include "ui/hotkeys_win.h"
+#include "ui/status_log_win.h"
 #include "app/shell_texts.h"
 #include "input/keys.h"
 
@@ -18,9 +16,9 @@ struct Def {
   const char* runner;  // in the failure line
 };
 constexpr Def kDefs[] = {
-    {settings::Key::Gkey, 0, HOTKEY_HANGUP, "挂机"},
-    {settings::Key::Jkey, 0, HOTKEY_CLICK, "连点"},
-    {settings::Key::Lkey, MOD_ALT, HOTKEY_PRESS, "连按"},
+    {settings::Key::HangupHotkey, 0, HOTKEY_HANGUP, "挂机"},
+    {settings::Key::ClickHotkey, 0, HOTKEY_CLICK, "连点"},
+    {settings::Key::PressHotkey, MOD_ALT, HOTKEY_PRESS, "连按"},
 };
 
 // The modifier sets a running runner's key gets in addition to its own.
@@ -32,38 +30,34 @@ int variant_id(int runner, size_t i) { return HOTKEY_VARIANT_BASE + runner * 8 +
 }  // namespace
 
 void RunnerHotkeys::toggle(Runner r) {
-  if (shell_.exiting()) return;
-  switch (r) {
-    case Hangup: shell_.hangup().toggle(); break;
-    case Click: shell_.clicker().toggle(); break;
-    case Press: shell_.presser().toggle(); break;
-  }
+  if (window_.exiting()) return;
+  toggles_[static_cast<size_t>(r)]();
 }
 
-void RunnerHotkeys::register_all() {
+void RunnerHotkeys::start() {
   static constexpr int kHintIds[] = {IDC_H1, IDC_CLICK_HOTKEY_HINT, IDC_PRESS_HOTKEY_HINT};
   for (int r = Hangup; r <= Press; ++r) {
     const Def& d = kDefs[r];
     Slot& s = slots_[static_cast<size_t>(r)];
-    s.code = shell_.settings().number(d.setting);
+    s.code = window_.settings().number(d.setting);
     const std::string name = keys::name_of(s.code);
     // A stored code that names no key counts as refused: registering it would bind an unnamed key.
     const bool ok = !name.empty() &&
-                    hotkeys::register_hotkey(shell_.hwnd(), d.modifiers, static_cast<UINT>(s.code),
+                    hotkeys::register_hotkey(window_.hwnd(), d.modifiers, static_cast<UINT>(s.code),
                                              [this, r](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
                                                toggle(static_cast<Runner>(r));
                                                return 0;
                                              },
                                              d.id);
     if (!ok) {
-      shell_.log().append(texts::hotkey_failed_line(d.runner, name));
-      shell_.set_text(kHintIds[r], texts::kHotkeyInvalid);
+      window_.log().append(texts::hotkey_failed_line(d.runner, name));
+      window_.set_text(kHintIds[r], texts::kHotkeyInvalid);
       continue;
     }
     s.name = name;
     s.registered_code = s.code;
-    shell_.set_text(kHintIds[r], r == Press ? "Alt + " + name : name);
-    if (r == Hangup) shell_.set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(name));
+    window_.set_text(kHintIds[r], r == Press ? "Alt + " + name : name);
+    if (r == Hangup) window_.set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(name));
   }
 }
 
@@ -76,11 +70,11 @@ void RunnerHotkeys::set_running(Runner r, bool running) {
     const UINT mods = d.modifiers | kExtraModifiers[i];
     if (mods == d.modifiers) continue;
     if (!running) {
-      hotkeys::unregister_hotkey(shell_.hwnd(), variant_id(r, i));
+      hotkeys::unregister_hotkey(window_.hwnd(), variant_id(r, i));
       continue;
     }
     // A set already taken (by another runner's key or another program) is simply left out.
-    hotkeys::register_hotkey(shell_.hwnd(), mods, static_cast<UINT>(s.registered_code),
+    hotkeys::register_hotkey(window_.hwnd(), mods, static_cast<UINT>(s.registered_code),
                              [this, r](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
                                toggle(static_cast<Runner>(r));
                                return 0;
@@ -89,10 +83,10 @@ void RunnerHotkeys::set_running(Runner r, bool running) {
   }
 }
 
-void RunnerHotkeys::release_all() {
+void RunnerHotkeys::stop_for_exit() {
   for (int r = Hangup; r <= Press; ++r) set_running(static_cast<Runner>(r), false);
   released_ = true;
-  for (const Def& d : kDefs) hotkeys::unregister_hotkey(shell_.hwnd(), d.id);
+  for (const Def& d : kDefs) hotkeys::unregister_hotkey(window_.hwnd(), d.id);
 }
 
 }  // namespace sk

@@ -6,18 +6,23 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
+
+#include "ui/window_win.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class MainWindow;
-
-class RunnerHotkeys {
+class RunnerHotkeys final : public ui::Feature {
  public:
   enum Runner { Hangup, Click, Press };
 
-  explicit RunnerHotkeys(MainWindow& shell) : shell_(shell) {}
-  void register_all();  // creation sequence
+  // The toggle each runner's key calls, in Runner order.
+  using Toggles = std::array<std::function<void()>, 3>;
+
+  RunnerHotkeys(ui::Window& window, Toggles toggles) : window_(window), toggles_(std::move(toggles)) {}
+  void start() override;  // registers the three keys
   // Display name of the hotkey in force; "" when it failed to register.
   const std::string& name(Runner r) const { return slots_[r].name; }
   // The code held in memory: as read at start-up, then as the drop-down last chose (in force at the
@@ -26,7 +31,7 @@ class RunnerHotkeys {
   void set_code(Runner r, int code) { slots_[r].code = code; }
   // Adds or removes the modifier variants of a registered runner's key.
   void set_running(Runner r, bool running);
-  void release_all();  // exit: nothing can start a runner afterwards
+  void stop_for_exit() override;  // nothing can start a runner afterwards
 
  private:
   struct Slot {
@@ -36,7 +41,8 @@ class RunnerHotkeys {
     bool variants = false;
   };
   void toggle(Runner r);
-  MainWindow& shell_;
+  ui::Window& window_;
+  Toggles toggles_;
   std::array<Slot, 3> slots_;
   bool released_ = false;
 };

@@ -2,14 +2,13 @@
 
 #include <commctrl.h>
 
-#include "app/controls.h"
-#include "app/main_window_win.h"
+#include "ui/controls.h"
 #include "script/library.h"
 #include "script/local_time_win.h"
 #include "support/local_clock_win.h"
 #include "support/message_pump_win.h"
 #include "support/wide_win.h"
-#include "tools/dialog_win.h"
+#include "ui/dialog_win.h"
 
 namespace sk {
 namespace {
@@ -27,7 +26,8 @@ struct Scheduler::DialogArgs {
   std::optional<int> update_row;  // mode "update": the row being edited
 };
 
-void Scheduler::attach(HWND plan_page) {
+void Scheduler::attach() {
+  HWND plan_page = GetParent(window_.control(IDC_PLAN_LIST));
   list_ = VirtualReportList(GetDlgItem(plan_page, IDC_PLAN_LIST));
   type_box_ = GetDlgItem(plan_page, IDC_PLAN_TYPE);
   ListView_SetExtendedListViewStyle(list_.hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -67,12 +67,12 @@ void Scheduler::set_row(int row, const schedule::Plan& plan) {
 void Scheduler::load() {
   list_.clear();
   const schedule::LoadedPlans loaded =
-      schedule::load_plans(shell_.values().program_dir / std::string(schedule::kPlanFileName));
+      schedule::load_plans(shell_.program_dir / std::string(schedule::kPlanFileName));
   // A file that was not loaded is not saved over unasked. The user hears why at once, or at start-up
   // once the window shows.
   not_loaded_ = loaded.refusal;
   if (not_loaded_) {
-    if (shell_.initializing()) PostMessageW(shell_.hwnd(), kShowNotLoaded, 0, 0);
+    if (window_.initializing()) PostMessageW(window_.hwnd(), kShowNotLoaded, 0, 0);
     else show_not_loaded();
   }
   // A row whose time the clock never shows says so where the trigger writes its results.
@@ -86,46 +86,46 @@ void Scheduler::load() {
   }
   list_.append_rows(std::move(rows));
   list_.set_column_width(kStatusColumn, marked ? schedule::kMarkedStatusWidth : 0);
-  if (auto t = schedule::parse_plan_type(shell_.settings().text(settings::Key::PlanType))) {
+  if (auto t = schedule::parse_plan_type(window_.settings().text(settings::Key::PlanType))) {
     SendMessageW(type_box_, CB_SETCURSEL, static_cast<WPARAM>(*t), 0);
     type_changed();
   }
-  HWND box = shell_.control(IDC_PLAN_ENABLE);
+  HWND box = window_.control(IDC_PLAN_ENABLE);
   CheckDlgButton(GetParent(box), IDC_PLAN_ENABLE,
-                 shell_.settings().on(settings::Key::PlanStatus) ? BST_CHECKED : BST_UNCHECKED);
+                 window_.settings().on(settings::Key::PlanStatus) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void Scheduler::show_not_loaded() {
-  if (not_loaded_) tools::show_message(shell_.hwnd(), *not_loaded_);
+  if (not_loaded_) ui::show_message(window_.hwnd(), *not_loaded_);
 }
 
 void Scheduler::save() {
-  if (not_loaded_ && list_.count() > 0 && !tools::ask(shell_.hwnd(), schedule::save_over_question())) return;
-  const auto result = schedule::save_plans(shell_.values().program_dir / std::string(schedule::kPlanFileName),
+  if (not_loaded_ && list_.count() > 0 && !ui::ask(window_.hwnd(), schedule::save_over_question())) return;
+  const auto result = schedule::save_plans(shell_.program_dir / std::string(schedule::kPlanFileName),
                                            plans(), local_now());
   if (result.saved) not_loaded_.reset();
-  if (result.saved && !shell_.save_setting(settings::Key::PlanType, schedule::plan_type_value(type()))) return;
-  tools::show_message(shell_.hwnd(), result.message);
+  if (result.saved && !window_.save_setting(settings::Key::PlanType, schedule::plan_type_value(type()))) return;
+  ui::show_message(window_.hwnd(), result.message);
 }
 
 void Scheduler::enable_clicked() {
-  HWND box = shell_.control(IDC_PLAN_ENABLE);
+  HWND box = window_.control(IDC_PLAN_ENABLE);
   if (IsDlgButtonChecked(GetParent(box), IDC_PLAN_ENABLE) != BST_CHECKED) {
-    shell_.save_setting(settings::Key::PlanStatus, schedule::plan_status_value(false));
+    window_.save_setting(settings::Key::PlanStatus, schedule::plan_status_value(false));
     shell_.stop_all();
     return;
   }
-  if (!shell_.save_setting(settings::Key::PlanStatus, schedule::plan_status_value(true))) return;
+  if (!window_.save_setting(settings::Key::PlanStatus, schedule::plan_status_value(true))) return;
   if (list_.count() > 0) return;
   // Nothing to enable yet: the page to add plans on, and the box stays checked.
-  shell_.show_page(9);
-  if (!shell_.save_setting(settings::Key::PlanStatus, schedule::plan_status_value(false))) return;
-  tools::show_message(shell_.hwnd(), {std::string(schedule::kEnableEmptyNotice), std::string(schedule::kInfoTitle),
+  window_.show_page(9);
+  if (!window_.save_setting(settings::Key::PlanStatus, schedule::plan_status_value(false))) return;
+  ui::show_message(window_.hwnd(), {std::string(schedule::kEnableEmptyNotice), std::string(schedule::kInfoTitle),
                                       MessageIcon::Information});
 }
 
 playback::Plan Scheduler::plan() const {
-  HWND box = shell_.control(IDC_PLAN_ENABLE);
+  HWND box = window_.control(IDC_PLAN_ENABLE);
   if (IsDlgButtonChecked(GetParent(box), IDC_PLAN_ENABLE) != BST_CHECKED) return playback::Plan::None;
   switch (SendMessageW(type_box_, CB_GETCURSEL, 0, 0)) {
     case 0: return playback::Plan::TimedTrigger;
@@ -136,16 +136,23 @@ playback::Plan Scheduler::plan() const {
 
 void Scheduler::arm() {
   trigger_.arm();
-  SetTimer(shell_.hwnd(), IDT_PLAN, 500, nullptr);
+  SetTimer(window_.hwnd(), IDT_PLAN, 500, nullptr);
+}
+
+bool Scheduler::on_main_message(UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_TIMER && wp == IDT_PLAN) on_tick();
+  else if (msg == kShowNotLoaded) show_not_loaded();
+  else return false;
+  return true;
 }
 
 void Scheduler::on_tick() {
-  const std::vector<std::string> scripts = shell_.library().items();
+  const std::vector<std::string> scripts = shell_.script_names();
   for (const schedule::Firing& f : trigger_.tick(script::current_local_time(), plans(), scripts)) {
     const int row = static_cast<int>(f.row);
     list_.select(row);
     list_.set_cell(row, kStatusColumn, f.status);
-    if (f.script_index >= 0) shell_.hangup().start_plan_run(f.script_index, scripts[static_cast<size_t>(f.script_index)]);
+    if (f.script_index >= 0) shell_.start_plan_run(f.script_index, scripts[static_cast<size_t>(f.script_index)]);
   }
 }
 
@@ -153,8 +160,7 @@ void Scheduler::next_plan_script() {
   const auto row = cursor_.next(static_cast<size_t>(list_.count()));
   if (!row) return;
   const std::string name = list_.cell(static_cast<int>(*row), kScriptColumn);
-  shell_.library().select_by_name(name);
-  shell_.library().load_now(name);
+  shell_.load_script(name);
 }
 
 bool Scheduler::on_command(int id, int code) {
@@ -165,8 +171,8 @@ bool Scheduler::on_command(int id, int code) {
   if (code != BN_CLICKED) return false;
   switch (id) {
     case IDC_PLAN_ENABLE: enable_clicked(); return true;
-    case IDC_PLAN_EDIT: shell_.show_page(9); return true;
-    case IDC_PLAN_BACK: shell_.show_page(6); return true;
+    case IDC_PLAN_EDIT: window_.show_page(9); return true;
+    case IDC_PLAN_BACK: window_.show_page(6); return true;
     case IDC_PLAN_ADD: open_dialog(false); return true;
     case IDC_PLAN_CLEAR: list_.clear(); return true;
     case IDC_PLAN_RELOAD: load(); return true;
@@ -191,14 +197,14 @@ bool Scheduler::on_notify(const NMHDR& n) {
 }
 
 void Scheduler::open_dialog(bool update) {
-  if (dialog_ || shell_.exiting()) return;
+  if (dialog_ || window_.exiting()) return;
   DialogArgs args{this, update ? std::optional<int>(list_.selected()) : std::nullopt};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PLAN), shell_.hwnd(), &dialog_proc,
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PLAN), window_.hwnd(), &dialog_proc,
                   reinterpret_cast<LPARAM>(&args));
   dialog_ = nullptr;
 }
 
-void Scheduler::close_dialog() {
+void Scheduler::close_windows() {
   if (dialog_) DestroyWindow(dialog_);
 }
 
@@ -208,12 +214,12 @@ INT_PTR CALLBACK Scheduler::dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM
     auto& args = *reinterpret_cast<DialogArgs*>(lp);
     Scheduler& self = *args.self;
     self.dialog_ = dialog;
-    tools::allow_integers_only(GetDlgItem(dialog, IDC_PLAN_HOURS));
+    ui::allow_integers_only(GetDlgItem(dialog, IDC_PLAN_HOURS));
     HWND combo = GetDlgItem(dialog, IDC_PLAN_SCRIPTS);
     std::vector<std::string> names;
     {
       MessagePump pump;  // a directory of many files keeps the window alive
-      names = script::list_scripts(self.shell_.values().program_dir, [&pump] { pump.serve(); });
+      names = script::list_scripts(self.shell_.program_dir, [&pump] { pump.serve(); });
     }
     for (const std::string& name : names) add_combo_item(combo, name);
     schedule::TimeParts parts;
@@ -225,9 +231,9 @@ INT_PTR CALLBACK Scheduler::dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM
     } else {
       parts = schedule::initial_time_parts(self.type(), script::current_local_time());
     }
-    tools::set_item_text(dialog, IDC_PLAN_HOURS, parts.hours);
-    tools::set_item_text(dialog, IDC_PLAN_MINUTES, parts.minutes);
-    tools::set_item_text(dialog, IDC_PLAN_SECONDS, parts.seconds);
+    ui::set_item_text(dialog, IDC_PLAN_HOURS, parts.hours);
+    ui::set_item_text(dialog, IDC_PLAN_MINUTES, parts.minutes);
+    ui::set_item_text(dialog, IDC_PLAN_SECONDS, parts.seconds);
     return TRUE;
   }
   auto* args = reinterpret_cast<DialogArgs*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -235,7 +241,7 @@ INT_PTR CALLBACK Scheduler::dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM
   Scheduler& self = *args->self;
   const int id = LOWORD(wp), code = HIWORD(wp);
   if (id == IDC_PLAN_TIME_LABEL && code == STN_CLICKED) {
-    tools::show_message(dialog, schedule::time_help_message());
+    ui::show_message(dialog, schedule::time_help_message());
     return TRUE;
   }
   if (id == IDCANCEL) {
@@ -243,13 +249,13 @@ INT_PTR CALLBACK Scheduler::dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM
     return TRUE;
   }
   if (id != IDC_PLAN_SUBMIT || code != BN_CLICKED) return FALSE;
-  const schedule::TimeParts parts{tools::item_text(dialog, IDC_PLAN_HOURS), tools::item_text(dialog, IDC_PLAN_MINUTES),
-                                  tools::item_text(dialog, IDC_PLAN_SECONDS)};
+  const schedule::TimeParts parts{ui::item_text(dialog, IDC_PLAN_HOURS), ui::item_text(dialog, IDC_PLAN_MINUTES),
+                                  ui::item_text(dialog, IDC_PLAN_SECONDS)};
   HWND combo = GetDlgItem(dialog, IDC_PLAN_SCRIPTS);
   const auto sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  const std::string script = sel >= 0 ? tools::item_text(dialog, IDC_PLAN_SCRIPTS) : std::string();
+  const std::string script = sel >= 0 ? ui::item_text(dialog, IDC_PLAN_SCRIPTS) : std::string();
   if (auto refused = schedule::validate_plan(parts, script)) {
-    tools::show_message(dialog, *refused);
+    ui::show_message(dialog, *refused);
     return TRUE;
   }
   const schedule::Plan plan{schedule::join_plan_time(parts), script};
@@ -259,7 +265,7 @@ INT_PTR CALLBACK Scheduler::dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM
     return TRUE;
   }
   self.list_.append({plan.time, plan.script});
-  tools::show_message(dialog, schedule::added_message());
+  ui::show_message(dialog, schedule::added_message());
   return TRUE;
 }
 

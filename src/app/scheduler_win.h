@@ -3,25 +3,38 @@
 // the timed trigger's clock and the walk of sequential mode.
 #include <windows.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/report_list_win.h"
 #include "playback/host.h"
 #include "schedule/plans.h"
 #include "schedule/trigger.h"
+#include "ui/report_list_win.h"
+#include "ui/window_win.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class MainWindow;
-
-class Scheduler {
+class Scheduler final : public ui::Feature {
  public:
-  explicit Scheduler(MainWindow& shell) : shell_(shell) {}
+  // What the plans need of the rest of the program.
+  struct Shell {
+    std::filesystem::path program_dir;  // where the plan file and the scripts are
+    std::function<void()> stop_all;
+    std::function<std::vector<std::string>()> script_names;  // the programming page's drop-down
+    std::function<void(int index, const std::string& script)> start_plan_run;
+    std::function<void(const std::string& script)> load_script;  // selected and loaded at once
+  };
 
-  void attach(HWND plan_page);  // the plan page's list and type box
-  void load();                  // the plan file and the two settings: start-up and "刷新"
+  Scheduler(ui::Window& window, Shell shell) : window_(window), shell_(std::move(shell)) {}
+
+  void attach() override;  // the plan page's list and type box
+  void start() override { load(); }
+  void load();  // the plan file and the two settings: start-up and "刷新"
+  bool on_main_message(UINT msg, WPARAM wp, LPARAM lp) override;
   // Posted to the main window when the plan file was not loaded at start-up: the reason is shown
   // once the window is up, not before it.
   static constexpr UINT kShowNotLoaded = WM_APP + 0x22;
@@ -41,7 +54,7 @@ class Scheduler {
   void restart_sequence() { cursor_.restart(); }
   void next_plan_script();
 
-  void close_dialog();  // exit
+  void close_windows() override;  // the add-plan dialog
 
  private:
   struct DialogArgs;
@@ -54,7 +67,8 @@ class Scheduler {
   void save();
   void open_dialog(bool update);
 
-  MainWindow& shell_;
+  ui::Window& window_;
+  Shell shell_;
   VirtualReportList list_;  // LVS_OWNERDATA: 10,000 plans go in at once
   HWND type_box_ = nullptr;
   schedule::PlanTrigger trigger_;

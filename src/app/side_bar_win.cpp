@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 
 namespace sk {
 namespace {

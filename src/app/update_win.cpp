@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/launcher_win.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "net/update.h"
 #include "support/handle_win.h"
 #include "support/file_image_win.h"

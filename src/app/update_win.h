@@ -1,7 +1,7 @@
 #pragma once
 // Start-up step 6: the update check and the update launcher.
 #include "app/program_values.h"
-#include "app/settings.h"
+#include "ui/settings.h"
 #include "net/http.h"
 
 namespace sk {

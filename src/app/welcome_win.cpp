@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <span>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 #include "support/image.h"
 #include "support/wide_win.h"
 

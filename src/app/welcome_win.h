@@ -8,10 +8,11 @@
 #include "app/launcher_win.h"
 #include "net/http.h"
 #include "support/handle_win.h"
+#include "ui/feature_win.h"
 
 namespace sk {
 
-class WelcomeWindow {
+class WelcomeWindow final : public ui::Feature {
  public:
   WelcomeWindow() = default;
   ~WelcomeWindow();
@@ -22,6 +23,7 @@ class WelcomeWindow {
   // that does not decode leaves the window empty.
   void open(HWND owner, net::WebClient& web, const std::string& picture, std::string page, Launcher& launcher);
   void close();
+  void close_windows() override { close(); }
   HWND hwnd() const { return hwnd_; }
 
  private:

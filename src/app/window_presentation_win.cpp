@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/main_window_win.h"
 #include "app/presentation.h"
+#include "app/program_values.h"
 #include "app/shell_texts.h"
-#include "app/transparent.h"
+#include "ui/controls.h"
+#include "ui/transparent.h"
 #include "support/dib_win.h"
 #include "support/handle_win.h"
 #include "support/resource_win.h"
@@ -18,21 +18,21 @@
 namespace sk {
 
 void WindowPresentation::set_up_tray() {
-  TrayIcon& tray = shell_.tray();
-  tray.add(shell_.hwnd(), {}, kTitle);
+  TrayIcon& tray = shell_.tray;
+  tray.add(window_.hwnd(), {}, kTitle);
   tray.sweep(false);
   tray.route_events([this](int code) { on_tray_event(code); });
 }
 
 void WindowPresentation::on_tray_event(int code) {
-  if (shell_.exiting()) return;
+  if (window_.exiting()) return;
   switch (presentation::tray_action(code)) {
     case presentation::TrayAction::ShowOrHide: show_or_hide(); break;
     case presentation::TrayAction::PopupMenu: popup_menu(); break;
     case presentation::TrayAction::AddAgain: {
       // The shell restarted: the icon comes back with the window's icon and the title.
-      TrayIcon& tray = shell_.tray();
-      tray.add(shell_.hwnd(), {}, kTitle);
+      TrayIcon& tray = shell_.tray;
+      tray.add(window_.hwnd(), {}, kTitle);
       tray.sweep(false);
       break;
     }
@@ -41,7 +41,7 @@ void WindowPresentation::on_tray_event(int code) {
 }
 
 void WindowPresentation::show_or_hide() {
-  HWND w = shell_.hwnd();
+  HWND w = window_.hwnd();
   if (IsWindowVisible(w)) {
     ShowWindow(w, SW_HIDE);
     return;
@@ -52,21 +52,20 @@ void WindowPresentation::show_or_hide() {
 }
 
 void WindowPresentation::minimized() {
-  shell_.tray().sweep(false);
+  shell_.tray.sweep(false);
   const presentation::Balloon b = presentation::hidden_to_tray_balloon(kTitle);
-  shell_.tray().show_balloon(b.title, b.text, static_cast<TrayIcon::Balloon>(b.kind), b.timeout_ms);
-  ShowWindow(shell_.hwnd(), SW_HIDE);
+  shell_.tray.show_balloon(b.title, b.text, static_cast<TrayIcon::Balloon>(b.kind), b.timeout_ms);
+  ShowWindow(window_.hwnd(), SW_HIDE);
 }
 
-void WindowPresentation::open_web_site() { shell_.launcher().open(shell_.settings().text(settings::Key::WebSite)); }
+void WindowPresentation::open_web_site() { shell_.launcher.open(window_.settings().text(settings::Key::WebSite)); }
 
 // SLMENU at the pointer: the toggles show which runner runs, the desktops which one is current.
 void WindowPresentation::popup_menu() {
   MenuHandle menu{CreatePopupMenu()};
   HMENU current_sub = nullptr;
   std::string_view current_name;
-  const presentation::RunnerStates runners{shell_.hangup().running(), shell_.clicker().running(),
-                                           shell_.presser().running()};
+  const presentation::RunnerStates runners = shell_.runners();
   const auto desktop_captions = shell_.desktop_captions();
   for (const presentation::MenuEntry& e : presentation::kTrayMenu) {
     HMENU into = menu.get();
@@ -95,18 +94,18 @@ void WindowPresentation::popup_menu() {
   POINT at{};
   GetCursorPos(&at);
   // The menu closes when the user clicks elsewhere only while our window is in the foreground.
-  SetForegroundWindow(shell_.hwnd());
-  TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, at.x, at.y, 0, shell_.hwnd(), nullptr);
-  PostMessageW(shell_.hwnd(), WM_NULL, 0, 0);
+  SetForegroundWindow(window_.hwnd());
+  TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, at.x, at.y, 0, window_.hwnd(), nullptr);
+  PostMessageW(window_.hwnd(), WM_NULL, 0, 0);
 }
 
 bool WindowPresentation::on_menu(int id) {
   const presentation::MenuEntry* e = presentation::menu_entry(id);
   if (!e) return false;
   switch (e->action) {
-    case presentation::MenuAction::ToggleHangup: shell_.hangup().toggle(); break;
-    case presentation::MenuAction::ToggleClick: shell_.clicker().toggle(); break;
-    case presentation::MenuAction::TogglePress: shell_.presser().toggle(); break;
+    case presentation::MenuAction::ToggleHangup: shell_.toggles[0](); break;
+    case presentation::MenuAction::ToggleClick: shell_.toggles[1](); break;
+    case presentation::MenuAction::TogglePress: shell_.toggles[2](); break;
     case presentation::MenuAction::SwitchDesktop: shell_.switch_desktop(e->desktop); break;
     case presentation::MenuAction::WebSite: open_web_site(); break;
     case presentation::MenuAction::ShowOrHide: show_or_hide(); break;
@@ -136,14 +135,12 @@ std::optional<image::Image> file_picture(const std::filesystem::path& file) {
 
 }  // namespace
 
-WindowPresentation::~WindowPresentation() {
-  if (scaled_dc_) DeleteDC(scaled_dc_);
-}
+WindowPresentation::~WindowPresentation() = default;
 
-std::filesystem::path WindowPresentation::custom_path() const { return shell_.values().program_dir / kCustomFile; }
+std::filesystem::path WindowPresentation::custom_path() const { return shell_.program_dir / kCustomFile; }
 
 void WindowPresentation::apply_start_background() {
-  skin_ = std::stoi("0" + shell_.settings().text(settings::Key::SkinDefault).substr(0, 6));
+  skin_ = std::stoi("0" + window_.settings().text(settings::Key::SkinDefault).substr(0, 6));
   std::error_code ec;
   const bool custom = std::filesystem::is_regular_file(custom_path(), ec);
   const presentation::StartBackground start = presentation::start_background(custom, skin_);
@@ -155,26 +152,26 @@ void WindowPresentation::apply_start_background() {
   // A picture of the user's that cannot be read falls back to the stored skin.
   if (!picture && start.skin) picture = skin_picture(*start.skin);
   if (!picture && start.custom) picture = skin_picture(skin_);
-  shell_.set_text(IDC_CUSTOM_BG, start.custom ? narrow(custom_path().wstring()) : std::string());
+  window_.set_text(IDC_CUSTOM_BG, start.custom ? narrow(custom_path().wstring()) : std::string());
   show_picture(std::move(picture));
 }
 
 void WindowPresentation::next_skin() {
   std::error_code ec;
   const presentation::SkinStep step = presentation::next_skin_step(skin_, std::filesystem::exists(custom_path(), ec));
-  if (!shell_.save_setting(settings::Key::SkinDefault, step.skin_value)) return;
+  if (!window_.save_setting(settings::Key::SkinDefault, step.skin_value)) return;
   skin_ = step.skin;
   if (step.delete_custom) {
     std::filesystem::remove(custom_path(), ec);
-    if (!std::filesystem::exists(custom_path(), ec)) shell_.set_text(IDC_CUSTOM_BG, "");
+    if (!std::filesystem::exists(custom_path(), ec)) window_.set_text(IDC_CUSTOM_BG, "");
   }
   show_picture(skin_picture(skin_));
 }
 
 void WindowPresentation::background_template() {
-  shell_.set_topmost(false);
+  window_.set_topmost(false);
   const std::string title = presentation::template_box_title(kTitle);
-  if (shell_.message(presentation::kTemplateQuestion, title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (window_.message(presentation::kTemplateQuestion, title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   const auto bytes = resource_bytes(L"SKINTEMPLATE", RT_RCDATA);
   const std::filesystem::path file = custom_path();
   // Written beside, then moved over: a failed write leaves no half picture that would win at start.
@@ -190,10 +187,10 @@ void WindowPresentation::background_template() {
   if (!ok) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
-    shell_.message(presentation::kTemplateWriteFailed, title, MB_ICONWARNING);
+    window_.message(presentation::kTemplateWriteFailed, title, MB_ICONWARNING);
     return;
   }
-  shell_.launcher().reveal(narrow(file.wstring()));
+  shell_.launcher.reveal(narrow(file.wstring()));
 }
 
 void WindowPresentation::show_picture(std::optional<image::Image> picture) {
@@ -201,16 +198,16 @@ void WindowPresentation::show_picture(std::optional<image::Image> picture) {
   scaled_.reset();
   brush_.reset();
   scaled_size_ = {};
-  RedrawWindow(shell_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void WindowPresentation::resized() {
   RECT r{};
-  GetClientRect(shell_.hwnd(), &r);
+  GetClientRect(window_.hwnd(), &r);
   if (r.right == scaled_size_.cx && r.bottom == scaled_size_.cy) return;
   scaled_.reset();
   brush_.reset();
-  RedrawWindow(shell_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The picture at the client size, as a DIB section in a memory DC (made again after a resize).
@@ -218,15 +215,15 @@ bool WindowPresentation::ensure_scaled() {
   if (!picture_ || picture_->empty()) return false;
   if (scaled_) return true;
   RECT r{};
-  GetClientRect(shell_.hwnd(), &r);
+  GetClientRect(window_.hwnd(), &r);
   if (r.right <= 0 || r.bottom <= 0) return false;
   image::Image fit = image::scaled(*picture_, r.right, r.bottom);
   if (fit.empty()) return false;
   GdiHandle dib{make_dib(fit)};
   if (!dib) return false;
-  if (!scaled_dc_) scaled_dc_ = CreateCompatibleDC(nullptr);
+  if (!scaled_dc_) scaled_dc_.reset(CreateCompatibleDC(nullptr));
   if (!scaled_dc_) return false;
-  SelectObject(scaled_dc_, dib.get());
+  SelectObject(scaled_dc_.get(), dib.get());
   scaled_ = std::move(dib);
   scaled_size_ = {fit.width, fit.height};
   scaled_image_ = std::move(fit);
@@ -239,8 +236,8 @@ bool WindowPresentation::paint_background(HWND window, HDC dc) {
   RECT r{};
   GetClientRect(window, &r);
   POINT origin{0, 0};
-  MapWindowPoints(window, shell_.hwnd(), &origin, 1);
-  BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_, origin.x, origin.y, SRCCOPY);
+  MapWindowPoints(window, window_.hwnd(), &origin, 1);
+  BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_.get(), origin.x, origin.y, SRCCOPY);
   return true;
 }
 
@@ -250,7 +247,7 @@ HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text
   if (_wcsicmp(cls, L"Edit") == 0) return nullptr;  // a box to read or type in stays a box
   if (!ensure_scaled() || !brush_) return nullptr;
   POINT origin{0, 0};
-  MapWindowPoints(control, shell_.hwnd(), &origin, 1);
+  MapWindowPoints(control, window_.hwnd(), &origin, 1);
   SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
   SetBkMode(dc, TRANSPARENT);
   if (!keep_text_colour) {

@@ -4,21 +4,38 @@
 // scaled to the window, painted beneath the pages and the controls drawn over it.
 #include <windows.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/launcher_win.h"
+#include "app/presentation.h"
+#include "app/tray_win.h"
 #include "support/handle_win.h"
 #include "support/image.h"
+#include "ui/window_win.h"
 
 namespace sk {
 
-class MainWindow;
-
 class WindowPresentation {
  public:
-  explicit WindowPresentation(MainWindow& shell) : shell_(shell) {}
+  // The tray menu's reach into the rest of the program.
+  struct Shell {
+    TrayIcon& tray;
+    Launcher& launcher;
+    std::filesystem::path program_dir;  // where the user's own picture is
+    std::function<presentation::RunnerStates()> runners;  // which runner runs, for the menu's marks
+    std::array<std::function<void()>, 3> toggles;          // hang-up, auto-clicker, key-presser
+    // The four desktops' captions, the current one marked; nothing while the desktops are unusable.
+    std::function<std::optional<std::array<std::string, 4>>()> desktop_captions;
+    std::function<void(int desktop)> switch_desktop;
+    std::function<void()> exit_program;
+  };
+
+  WindowPresentation(ui::Window& window, Shell shell) : window_(window), shell_(std::move(shell)) {}
   ~WindowPresentation();
   WindowPresentation(const WindowPresentation&) = delete;
   WindowPresentation& operator=(const WindowPresentation&) = delete;
@@ -52,11 +69,12 @@ class WindowPresentation {
   void show_picture(std::optional<image::Image> picture);
   bool ensure_scaled();
 
-  MainWindow& shell_;
+  ui::Window& window_;
+  Shell shell_;
   int skin_ = 1;
   std::optional<image::Image> picture_;  // as decoded
   GdiHandle scaled_;                     // the picture at the window's client size
-  HDC scaled_dc_ = nullptr;              // holds scaled_
+  MemoryDc scaled_dc_;                   // holds scaled_; goes before it
   SIZE scaled_size_{};
   GdiHandle brush_;
   image::Image scaled_image_;  // the pixels of scaled_, for the brightness beneath a text

@@ -95,12 +95,51 @@ std::string_view delay_caption(ActionDialog dialog) {
   return dialog == ActionDialog::Combo ? texts::kComboDelayBefore : texts::kDelayBefore;
 }
 
-bool integer_input_allowed(std::string_view text) {
+namespace {
+
+// The index of the item whose value is `value`; nothing when no item has it.
+template <size_t N>
+std::optional<int> item_index(const std::array<Item, N>& items, std::string_view value) {
+  for (size_t i = 0; i < N; ++i)
+    if (items[i].value == value) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// The dialogs' number boxes hold an optional '-' and digits.
+bool integer_text(std::string_view text) {
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<RowFields> fields_of(const script::Row& row) {
+  const std::optional<script::Action> a = script::parse_action_line(row.action);
+  if (!a) return std::nullopt;
+  const std::string delay = std::to_string(a->delay);
+  switch (a->type()) {
+    case script::Kind::MoveTo:
+    case script::Kind::MoveBy:
+      if (!integer_text(a->a) || !integer_text(a->b)) return std::nullopt;
+      return RowFields{ActionDialog::MouseMove, MouseMoveFields{a->a, a->b, a->type() == script::Kind::MoveBy, delay}};
+    case script::Kind::Mouse: {
+      const auto button = item_index(kMouseButtonItems, a->a);
+      const auto state = item_index(kClickStateItems, a->b);
+      if (!button || !state) return std::nullopt;
+      return RowFields{ActionDialog::MouseClick, MouseClickFields{*button, *state, delay}};
+    }
+    case script::Kind::Key: {
+      const auto state = item_index(kKeyStateItems, a->b);
+      if (!state || !integer_text(a->a)) return std::nullopt;
+      return RowFields{ActionDialog::Key, KeyFields{a->a, *state, delay}};
+    }
+    case script::Kind::Combo:
+      if (!integer_text(a->a) || !integer_text(a->b)) return std::nullopt;
+      return RowFields{ActionDialog::Combo, ComboFields{a->a, a->b, delay}};
+    case script::Kind::Other:
+      break;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace sk::editor

@@ -4,8 +4,10 @@
 // its controls into the fields, calls submit(), writes `fields` back to the controls (an empty delay
 // or coordinate has been filled in) and hands `row` to place_row() (action_list.h).
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "editor/action_list.h"
 #include "script/script_file.h"
@@ -37,21 +39,25 @@ struct MouseMoveFields {
   std::string y = "0";       // 编辑框2
   bool offset = false;       // 选择框1 "相对原点偏移": "@y" instead of "y"
   std::string delay = "1000";  // 编辑框ys
+  bool operator==(const MouseMoveFields&) const = default;
 };
 struct MouseClickFields {
   int button = 0;  // 组合框1, kMouseButtonItems
   int state = 0;   // 组合框2, kClickStateItems
   std::string delay = "1000";
+  bool operator==(const MouseClickFields&) const = default;
 };
 struct KeyFields {
   std::string code = "48";  // 编辑框jm, a virtual-key code in decimal
   int state = 0;            // 组合框1, kKeyStateItems
   std::string delay = "1000";
+  bool operator==(const KeyFields&) const = default;
 };
 struct ComboFields {
   std::string first = "17";   // 编辑框jm1
   std::string second = "49";  // 编辑框jm2
   std::string delay = "1000";
+  bool operator==(const ComboFields&) const = default;
 };
 
 // What a submit produced: the fields as the dialog must now show them, and the row to place.
@@ -92,9 +98,13 @@ std::string_view dialog_caption(ActionDialog dialog);
 // The caption before the delay box ("动作之前等待：", or "动作完成前延时：" for the combination).
 std::string_view delay_caption(ActionDialog dialog);
 
-// The "integers only" boxes (X, Y, delay, repeat count) accept this while being typed: digits after an
-// optional leading '-', or nothing yet. Offsets and the origin side of a multi-monitor desktop are
-// negative, which the system's digits-only edit style would refuse.
-bool integer_input_allowed(std::string_view text);
+// The dialog a row is made by and its fields as that dialog shows them, so "modify" opens on the row.
+// Nothing for a row no dialog makes: no action line, an unknown kind, or a button, state or number
+// outside what the dialog offers.
+struct RowFields {
+  ActionDialog dialog;
+  std::variant<MouseMoveFields, MouseClickFields, KeyFields, ComboFields> fields;
+};
+std::optional<RowFields> fields_of(const script::Row& row);
 
 }  // namespace sk::editor

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <stop_token>
 
-#include "app/controls.h"
-#include "app/main_window_win.h"
-#include "app/repeaters_win.h"
 #include "editor/action_dialogs.h"
+#include "editor/action_list_win.h"
+#include "editor/mouse_move_dialog_win.h"
+#include "editor/script_library_win.h"
 #include "editor/font_size.h"
 #include "editor/quick_edit.h"
 #include "editor/save_dialog.h"
@@ -20,10 +20,13 @@
 #include "editor/texts.h"
 #include "script/local_time_win.h"
 #include "support/handle_win.h"
+#include "support/processes_win.h"
 #include "support/wide_win.h"
 #include "support/worker_win.h"
-#include "tools/dialog_win.h"
 #include "tools/window_tools_win.h"
+#include "ui/controls.h"
+#include "ui/dialog_win.h"
+#include "ui/key_capture_win.h"
 
 namespace sk {
 namespace {
@@ -32,9 +35,9 @@ namespace {
 constexpr int kDelayLabel = 3090, kDelayUnit = 3091, kAdvice = 3092, kPrompt = 3093, kQuickNote = 3094;
 constexpr int kSaveNameLabel = 3095, kSaveRepeatLabel = 3096, kSaveDescriptionLabel = 3097, kSaveNote = 3098;
 
-using tools::item_text;
-using tools::set_item_text;
-using tools::show_message;
+using ui::item_text;
+using ui::set_item_text;
+using ui::show_message;
 
 template <size_t N>
 void fill(HWND combo, const std::array<editor::Item, N>& items) {
@@ -60,6 +63,7 @@ struct ChooserArgs {
   editor::EditMode mode;
   std::optional<editor::ActionDialog> chosen;
   bool after_selected = false;
+  std::optional<editor::ActionDialog> row_kind;  // modify: the dialog that made the selected row
 };
 
 INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -77,6 +81,13 @@ INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         set_item_text(dlg, IDC_CHOOSER_END, editor::texts::kInsertAtEnd);
         set_item_text(dlg, IDC_CHOOSER_NEXT, editor::texts::kInsertAfterSelected);
         CheckRadioButton(dlg, IDC_CHOOSER_END, IDC_CHOOSER_NEXT, IDC_CHOOSER_END);
+      }
+      if (args->row_kind) {
+        // Enter opens the dialog that made the row.
+        const int id = IDC_CHOOSER_MOVE + static_cast<int>(*args->row_kind);
+        SendMessageW(dlg, DM_SETDEFID, static_cast<WPARAM>(id), 0);
+        SetFocus(GetDlgItem(dlg, id));
+        return FALSE;
       }
       return TRUE;
     }
@@ -109,6 +120,7 @@ struct EditorDialogAccess {
   ScriptEditor* editor;
   editor::ActionDialog kind;
   editor::EditState state;
+  std::optional<editor::RowFields> first;  // the row being modified, when this dialog made it
 
   static INT_PTR CALLBACK proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<EditorDialogAccess*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -155,33 +167,41 @@ struct EditorDialogAccess {
     set_item_text(dlg, kDelayLabel, delay_caption(kind));
     set_item_text(dlg, kDelayUnit, texts::kDelayAfter);
     set_item_text(dlg, IDC_DLG_DELAY, kDefaultDelay);
-    tools::allow_integers_only(GetDlgItem(dlg, IDC_DLG_DELAY));
+    ui::allow_integers_only(GetDlgItem(dlg, IDC_DLG_DELAY));
     switch (kind) {
-      case ActionDialog::MouseClick:
+      case ActionDialog::MouseClick: {
+        const auto f = first_fields<MouseClickFields>();
         set_item_text(dlg, IDC_DLG_NAME1, texts::kMouseButtonLabel);
         set_item_text(dlg, IDC_DLG_NAME2, texts::kStateLabel);
         fill(GetDlgItem(dlg, IDC_DLG_LIST1), kMouseButtonItems);
         fill(GetDlgItem(dlg, IDC_DLG_LIST2), kClickStateItems);
+        SendDlgItemMessageW(dlg, IDC_DLG_LIST1, CB_SETCURSEL, static_cast<WPARAM>(f.button), 0);
+        SendDlgItemMessageW(dlg, IDC_DLG_LIST2, CB_SETCURSEL, static_cast<WPARAM>(f.state), 0);
+        set_item_text(dlg, IDC_DLG_DELAY, f.delay);
         break;
+      }
       case ActionDialog::Key: {
-        const KeyFields f;
+        const auto f = first_fields<KeyFields>();
         set_item_text(dlg, kAdvice, texts::kKeyAdvice);
         set_item_text(dlg, kPrompt, texts::kKeyPrompt);
         set_item_text(dlg, IDC_DLG_CODE, f.code);
         set_item_text(dlg, IDC_DLG_NAME1, key_label(f.code));
         set_item_text(dlg, IDC_DLG_NAME2, texts::kStateLabel);
         fill(GetDlgItem(dlg, IDC_DLG_LIST1), kKeyStateItems);
+        SendDlgItemMessageW(dlg, IDC_DLG_LIST1, CB_SETCURSEL, static_cast<WPARAM>(f.state), 0);
+        set_item_text(dlg, IDC_DLG_DELAY, f.delay);
         capture(dlg, IDC_DLG_CODE, IDC_DLG_NAME1);
         break;
       }
       case ActionDialog::Combo: {
-        const ComboFields f;
+        const auto f = first_fields<ComboFields>();
         set_item_text(dlg, kAdvice, texts::kComboAdvice);
         set_item_text(dlg, kPrompt, texts::kKeyPrompt);
         set_item_text(dlg, IDC_DLG_CODE1, f.first);
         set_item_text(dlg, IDC_DLG_NAME1, key_label(f.first));
         set_item_text(dlg, IDC_DLG_CODE2, f.second);
         set_item_text(dlg, IDC_DLG_NAME2, key_label(f.second));
+        set_item_text(dlg, IDC_DLG_DELAY, f.delay);
         capture(dlg, IDC_DLG_CODE1, IDC_DLG_NAME1);
         capture(dlg, IDC_DLG_CODE2, IDC_DLG_NAME2);
         break;
@@ -191,9 +211,17 @@ struct EditorDialogAccess {
     }
   }
 
+  // The modified row's fields when this dialog made it, else what a new dialog shows.
+  template <class Fields>
+  Fields first_fields() const {
+    if (first && first->dialog == kind)
+      if (const Fields* f = std::get_if<Fields>(&first->fields)) return *f;
+    return Fields{};
+  }
+
   // A key released in a code box names itself there and in the label beside it.
   static void capture(HWND dlg, int box, int label) {
-    capture_keys(GetDlgItem(dlg, box), [dlg, box, label](int vk) {
+    ui::capture_keys(GetDlgItem(dlg, box), [dlg, box, label](int vk) {
       const editor::CapturedKey k = editor::capture_key(vk);
       set_item_text(dlg, box, k.code);
       set_item_text(dlg, label, k.name);
@@ -230,7 +258,7 @@ struct EditorDialogAccess {
 
 // ---- ScriptEditor -----------------------------------------------------------------------------------
 
-ScriptEditor::~ScriptEditor() { close_dialogs(); }
+ScriptEditor::~ScriptEditor() { close_windows(); }
 
 bool ScriptEditor::on_command(int id, int code) {
   using namespace editor;
@@ -239,8 +267,8 @@ bool ScriptEditor::on_command(int id, int code) {
     return true;
   }
   if (code != BN_CLICKED) return false;
-  HWND main = shell_.hwnd();
-  const int selected = shell_.action_list().selected();
+  HWND main = window_.hwnd();
+  const int selected = shell_.rows.selected();
   switch (id) {
     case IDC_ACTION_ADD:
       open_chooser(EditMode::Add);
@@ -251,13 +279,13 @@ bool ScriptEditor::on_command(int id, int code) {
       return true;
     case IDC_ACTION_DELETE:
       if (auto refusal = delete_refusal(selected)) show_message(main, *refusal);
-      else shell_.action_list().erase(static_cast<size_t>(selected));
+      else shell_.rows.erase(static_cast<size_t>(selected));
       return true;
     case IDC_ACTION_CLEAR:
-      shell_.action_list().clear();
+      shell_.rows.clear();
       return true;
     case IDC_SAVE_SCRIPT:
-      if (auto refusal = save_refusal(shell_.action_list().count())) show_message(main, *refusal);
+      if (auto refusal = save_refusal(shell_.rows.count())) show_message(main, *refusal);
       else save_dialog();
       return true;
     case IDC_RECORD:
@@ -269,8 +297,8 @@ bool ScriptEditor::on_command(int id, int code) {
 }
 
 bool ScriptEditor::on_notify(const NMHDR& n) {
-  if (n.hwndFrom != shell_.action_list().hwnd() || n.code != NM_DBLCLK) return false;
-  if (editor::quick_edit_opens(shell_.action_list().selected())) quick_edit();
+  if (n.hwndFrom != shell_.rows.hwnd() || n.code != NM_DBLCLK) return false;
+  if (editor::quick_edit_opens(shell_.rows.selected())) quick_edit();
   return true;
 }
 
@@ -278,10 +306,11 @@ bool ScriptEditor::is_editor_dialog(HWND window) const {
   return std::find(dialogs_.begin(), dialogs_.end(), window) != dialogs_.end();
 }
 
-void ScriptEditor::close_dialogs() {
+void ScriptEditor::close_windows() {
   const std::vector<HWND> open = dialogs_;
   for (HWND d : open) DestroyWindow(d);
   dialogs_.clear();
+  editor::close_mouse_move_dialogs();  // they hand their rows to this editor
 }
 
 void ScriptEditor::forget(HWND dialog) { std::erase(dialogs_, dialog); }
@@ -290,25 +319,34 @@ void ScriptEditor::open_chooser(editor::EditMode mode) {
   editor::EditState state;
   if (mode == editor::EditMode::Add) state.add_chooser_opened();
   else state.modify_chooser_opened();
-  ChooserArgs args{this, mode, std::nullopt, false};
+  // Modify opens on the selected row when the chosen dialog is the one that made it.
+  std::optional<editor::RowFields> first;
+  if (const int selected = shell_.rows.selected(); mode == editor::EditMode::Change && selected >= 0)
+    first = editor::fields_of(shell_.rows.row(static_cast<size_t>(selected)));
+  ChooserArgs args{this, mode, std::nullopt, false, first ? std::optional(first->dialog) : std::nullopt};
   DialogBoxParamW(GetModuleHandleW(nullptr),
-                  MAKEINTRESOURCEW(mode == editor::EditMode::Add ? IDD_ADD_CHOOSER : IDD_MODIFY_CHOOSER), shell_.hwnd(),
+                  MAKEINTRESOURCEW(mode == editor::EditMode::Add ? IDD_ADD_CHOOSER : IDD_MODIFY_CHOOSER), window_.hwnd(),
                   &chooser_proc, reinterpret_cast<LPARAM>(&args));
   if (!args.chosen) return;
   if (mode == editor::EditMode::Add) state.add_button_pressed(args.after_selected);
-  open_dialog(*args.chosen, state);
+  if (first && first->dialog != *args.chosen) first.reset();
+  open_dialog(*args.chosen, state, std::move(first));
 }
 
-void ScriptEditor::open_dialog(editor::ActionDialog dialog, const editor::EditState& state) {
-  shell_.set_topmost(false);
+void ScriptEditor::open_dialog(editor::ActionDialog dialog, const editor::EditState& state,
+                               std::optional<editor::RowFields> first) {
+  window_.set_topmost(false);
   if (dialog == editor::ActionDialog::MouseMove) {
-    tools::open_mouse_move_dialog(shell_.tools_shell(), [this, state](script::Row row) { place(std::move(row), state); });
+    editor::MouseMoveFields fields;
+    if (first) fields = std::get<editor::MouseMoveFields>(first->fields);
+    editor::open_mouse_move_dialog(tools::shell_of(window_), std::move(fields),
+                                   [this, state](script::Row row) { place(std::move(row), state); });
     return;
   }
   const int templ = dialog == editor::ActionDialog::MouseClick ? IDD_MOUSE_CLICK
                     : dialog == editor::ActionDialog::Key      ? IDD_KEY
                                                                : IDD_COMBO;
-  auto* access = new EditorDialogAccess{this, dialog, state};
+  auto* access = new EditorDialogAccess{this, dialog, state, std::move(first)};
   // No owner: it stays up beside the main window, and several may be open.
   HWND d = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templ), nullptr, &EditorDialogAccess::proc,
                               reinterpret_cast<LPARAM>(access));
@@ -323,7 +361,7 @@ void ScriptEditor::open_dialog(editor::ActionDialog dialog, const editor::EditSt
 // Every dialog's submit lands here, with the mode and position it was opened for and the selection
 // read now.
 void ScriptEditor::place(script::Row row, const editor::EditState& state) {
-  ActionList& list = shell_.action_list();
+  ActionList& list = shell_.rows;
   const editor::Placement p = editor::place_row(state, list.selected(), list.count());
   if (p.what == editor::Placement::What::Insert) list.insert(p.index, std::move(row));
   else if (p.what == editor::Placement::What::Replace) list.replace(p.index, std::move(row));
@@ -334,7 +372,7 @@ void ScriptEditor::place(script::Row row, const editor::EditState& state) {
 namespace {
 
 struct QuickEditArgs {
-  MainWindow* shell;
+  const ScriptEditor::Shell* shell;
   int selected;
   bool visual = false;
 };
@@ -344,7 +382,7 @@ INT_PTR CALLBACK quick_edit_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       SetWindowTextW(dlg, widen(editor::texts::quick_edit_caption(args->selected)).c_str());
-      const script::Row& row = args->shell->action_list().row(static_cast<size_t>(args->selected));
+      const script::Row& row = args->shell->rows.row(static_cast<size_t>(args->selected));
       set_item_text(dlg, IDC_QE_ACTION, row.action);
       set_item_text(dlg, IDC_QE_DESCRIPTION, row.description);
       set_item_text(dlg, IDC_QE_APPLY, editor::texts::kQuickEditApply);
@@ -361,7 +399,7 @@ INT_PTR CALLBACK quick_edit_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             show_message(dlg, *e.refusal);
             return TRUE;
           }
-          ActionList& list = args->shell->action_list();
+          ActionList& list = args->shell->rows;
           // The row selected now, as the dialog was opened on it.
           if (e.row && args->selected < static_cast<int>(list.count()))
             list.replace(static_cast<size_t>(args->selected), *e.row);
@@ -381,7 +419,7 @@ INT_PTR CALLBACK quick_edit_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<NMHDR*>(lp);
       if (n->idFrom != IDC_QE_RULES || (n->code != NM_CLICK && n->code != NM_RETURN)) return FALSE;
-      const std::string url = editor::coding_rules_url(args->shell->settings().text(settings::Key::ServiceBase));
+      const std::string url = editor::coding_rules_url(args->shell->window.settings().text(settings::Key::ServiceBase));
       if (url.empty()) {
         MessageBoxW(dlg, widen(editor::texts::kOfflineRules).c_str(), widen(editor::texts::kCodingRulesLink).c_str(),
                     MB_ICONINFORMATION | MB_TASKMODAL);
@@ -398,8 +436,8 @@ INT_PTR CALLBACK quick_edit_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void ScriptEditor::quick_edit() {
-  QuickEditArgs args{&shell_, shell_.action_list().selected()};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_QUICK_EDIT), shell_.hwnd(), &quick_edit_proc,
+  QuickEditArgs args{&shell_, shell_.rows.selected()};
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_QUICK_EDIT), window_.hwnd(), &quick_edit_proc,
                   reinterpret_cast<LPARAM>(&args));
   if (args.visual) open_chooser(editor::EditMode::Change);
 }
@@ -409,7 +447,7 @@ void ScriptEditor::quick_edit() {
 namespace {
 
 struct SaveArgs {
-  MainWindow* shell;
+  const ScriptEditor::Shell* shell;
   std::string saved_name;  // set when the save succeeded
   int font_points = 9;
   GdiHandle font;
@@ -418,9 +456,8 @@ struct SaveArgs {
 void apply_font(HWND dlg, SaveArgs& args) {
   LOGFONTW lf{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0)), sizeof lf, &lf);
-  HDC dc = GetDC(dlg);
-  lf.lfHeight = -MulDiv(args.font_points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(dlg, dc);
+  const WindowDc dc = borrow_dc(dlg);
+  lf.lfHeight = -MulDiv(args.font_points, dc ? GetDeviceCaps(dc.get().dc, LOGPIXELSY) : 96, 72);
   GdiHandle font{CreateFontIndirectW(&lf)};
   SendDlgItemMessageW(dlg, IDC_SAVE_DESCRIPTION, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
   args.font = std::move(font);  // the old one goes once the box has the new one
@@ -430,7 +467,7 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   auto* args = dialog_args<SaveArgs>(dlg, msg, lp);
   switch (msg) {
     case WM_INITDIALOG: {
-      MainWindow& shell = *args->shell;
+      const ScriptEditor::Shell& shell = *args->shell;
       using namespace editor::texts;
       SetWindowTextW(dlg, widen(kSaveCaption).c_str());
       for (auto [id, text] : {std::pair{kSaveNameLabel, kSaveName}, std::pair{kSaveRepeatLabel, kSaveRepeat},
@@ -438,15 +475,15 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
                               std::pair{IDC_SAVE_FONT_UP, kFontUp}, std::pair{IDC_SAVE_FONT_DOWN, kFontDown},
                               std::pair{IDC_SAVE_OK, kSaveOk}, std::pair{IDC_SAVE_CANCEL, kSaveCancel}})
         set_item_text(dlg, id, text);
-      const auto sel = SendMessageW(shell.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
-      const std::string selected = sel < 0 ? std::string() : shell.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel));
-      const editor::SaveDialogFields f = editor::open_save_dialog(shell.values().program_dir, selected,
-                                                                  shell.control_text(IDC_REPEAT_COUNT),
+      const auto sel = SendMessageW(shell.window.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
+      const std::string selected = sel < 0 ? std::string() : shell.window.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel));
+      const editor::SaveDialogFields f = editor::open_save_dialog(shell.program_dir, selected,
+                                                                  shell.window.control_text(IDC_REPEAT_COUNT),
                                                                   script::current_local_time());
       set_item_text(dlg, IDC_SAVE_NAME, f.name);
       set_item_text(dlg, IDC_SAVE_REPEAT, f.repeat);
       set_item_text(dlg, IDC_SAVE_DESCRIPTION, f.description);
-      tools::allow_integers_only(GetDlgItem(dlg, IDC_SAVE_REPEAT));
+      ui::allow_integers_only(GetDlgItem(dlg, IDC_SAVE_REPEAT));
       apply_font(dlg, *args);
       return TRUE;
     }
@@ -459,7 +496,7 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           apply_font(dlg, *args);
           return TRUE;
         case IDC_SAVE_OK: {
-          MainWindow& shell = *args->shell;
+          const ScriptEditor::Shell& shell = *args->shell;
           const std::string name = item_text(dlg, IDC_SAVE_NAME), description = item_text(dlg, IDC_SAVE_DESCRIPTION);
           // A refused name, or text the user would rather change than see as "?", writes nothing and
           // keeps the dialog with what was typed.
@@ -467,11 +504,11 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             show_message(dlg, *refusal);
             return TRUE;
           }
-          if (auto question = script::unsaveable_text_question(description, shell.action_list().rows())) {
-            if (!tools::ask(dlg, *question)) return TRUE;
+          if (auto question = script::unsaveable_text_question(description, shell.rows.rows())) {
+            if (!ui::ask(dlg, *question)) return TRUE;
           }
-          const script::SaveResult r = script::save_script(shell.values().program_dir, name, description,
-                                                           item_text(dlg, IDC_SAVE_REPEAT), shell.action_list().rows(),
+          const script::SaveResult r = script::save_script(shell.program_dir, name, description,
+                                                           item_text(dlg, IDC_SAVE_REPEAT), shell.rows.rows(),
                                                            script::current_local_time());
           show_message(dlg, r.message);
           if (r.saved) args->saved_name = r.name;
@@ -494,12 +531,12 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 void ScriptEditor::save_dialog() {
   SaveArgs args{&shell_, {}, 9, {}};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SAVE_SCRIPT), shell_.hwnd(), &save_proc,
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SAVE_SCRIPT), window_.hwnd(), &save_proc,
                   reinterpret_cast<LPARAM>(&args));
   if (args.saved_name.empty()) return;
   // The new file shows in the script list, selected.
-  shell_.library().list();
-  shell_.library().select_by_name(args.saved_name);
+  shell_.library.list();
+  shell_.library.select_by_name(args.saved_name);
 }
 
 // ---- Script viewer ----------------------------------------------------------------------------------
@@ -519,7 +556,7 @@ struct CommentFeed {
 };
 
 struct ViewerArgs {
-  MainWindow* shell;
+  const ScriptEditor::Shell* shell;
   std::string name;
   std::shared_ptr<editor::ViewerContent> content;
   size_t loaded = 0;  // bytes of content->text already in the box
@@ -593,11 +630,11 @@ void viewer_min_size(HWND dlg, MINMAXINFO& info) {
   if (!build) return;  // still being created
   const std::wstring text = widen(item_text(dlg, IDC_VIEW_BUILD));
   SIZE extent{};
-  if (HDC dc = GetDC(build)) {
+  if (const WindowDc owned = borrow_dc(build)) {
+    const HDC dc = owned.get().dc;
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(build, WM_GETFONT, 0, 0)));
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(dc, old);
-    ReleaseDC(build, dc);
   }
   const RECT down = client_rect_of(dlg, IDC_VIEW_FONT_DOWN), folder = client_rect_of(dlg, IDC_VIEW_OPEN_DIR),
              file = client_rect_of(dlg, IDC_VIEW_OPEN_FILE);
@@ -617,13 +654,13 @@ INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       viewer_min_size(dlg, *reinterpret_cast<MINMAXINFO*>(lp));
       return TRUE;
     case WM_INITDIALOG: {
-      MainWindow& shell = *args->shell;
+      const ScriptEditor::Shell& shell = *args->shell;
       using namespace editor::texts;
       SetWindowTextW(dlg, widen(args->name).c_str());
       for (auto [id, text] : {std::pair{IDC_VIEW_FONT_UP, kViewerFontUp}, std::pair{IDC_VIEW_FONT_DOWN, kViewerFontDown},
                               std::pair{IDC_VIEW_OPEN_DIR, kViewerOpenFolder}, std::pair{IDC_VIEW_OPEN_FILE, kViewerOpenFile}})
         set_item_text(dlg, id, text);
-      args->content = std::make_shared<editor::ViewerContent>(editor::open_viewer(shell.values().program_dir, args->name));
+      args->content = std::make_shared<editor::ViewerContent>(editor::open_viewer(shell.program_dir, args->name));
       set_item_text(dlg, IDC_VIEW_BUILD, args->content->build_line);
       HWND box = GetDlgItem(dlg, IDC_VIEW_TEXT);
       SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
@@ -703,18 +740,13 @@ INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           format_all(GetDlgItem(dlg, IDC_VIEW_TEXT), args->points);
           return TRUE;
         case IDC_VIEW_OPEN_DIR: {
-          std::wstring command = widen(editor::explorer_select_command(narrow(args->shell->values().program_dir.wstring()),
+          std::wstring command = widen(editor::explorer_select_command(narrow(args->shell->program_dir.wstring()),
                                                                        args->name));
-          STARTUPINFOW si{sizeof si};
-          PROCESS_INFORMATION pi{};
-          if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-          }
+          start_detached(nullptr, std::move(command));
           return TRUE;
         }
         case IDC_VIEW_OPEN_FILE: {
-          const std::filesystem::path file = script::script_path(args->shell->values().program_dir, args->name);
+          const std::filesystem::path file = script::script_path(args->shell->program_dir, args->name);
           ShellExecuteW(dlg, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
           return TRUE;
         }
@@ -749,9 +781,9 @@ INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 void ScriptEditor::viewer() {
   static const bool loaded = LoadLibraryW(L"Msftedit.dll") != nullptr;  // RICHEDIT50W, for the program's life
   (void)loaded;
-  const auto sel = SendMessageW(shell_.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
-  ViewerArgs args{&shell_, sel < 0 ? std::string() : shell_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel)), {}};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_VIEWER), shell_.hwnd(), &viewer_proc,
+  const auto sel = SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
+  ViewerArgs args{&shell_, sel < 0 ? std::string() : window_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel)), {}};
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_VIEWER), window_.hwnd(), &viewer_proc,
                   reinterpret_cast<LPARAM>(&args));
 }
 

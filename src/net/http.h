@@ -3,11 +3,11 @@
 // here decides what goes on the wire; the WinInet adapter only sends it (no proxy, certificates
 // verified, bounded time-outs) and feeds the answer back through BodyReader and fit_raw_headers.
 // Program text is UTF-8; the body is bytes, sent and returned as they are.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -50,8 +50,8 @@ struct Request {
   bool capitalise_header_names = true;
   uint32_t limit_ms = kWholeRequestMs;  // the whole request's bound
   Redirects redirects = Redirects::kAny;
-  // When set, the caller stops waiting at once (a window closing, the exit).
-  std::shared_ptr<const std::atomic<bool>> cancel;
+  // Once a stop is requested, the caller stops waiting at once (a window closing, the exit).
+  std::stop_token cancel;
 };
 
 // Where a URL connects and what it asks for.

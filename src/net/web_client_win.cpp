@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "net/wininet_waits_win.h"
@@ -209,13 +210,13 @@ Response WinInetClient::request(const Request& request) {
   for (;;) {
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline) break;
-    const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, request.cancel ? kCancelPollMs : deadline - now));
+    const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, request.cancel.stop_possible() ? kCancelPollMs : deadline - now));
     if (WaitForSingleObject(call->done(), wait) == WAIT_OBJECT_0) {
       Response response = call->take();
       if (!response.ok) response.outcome_unknown = call->may_have_reached();
       return response;
     }
-    if (request.cancel && *request.cancel) break;
+    if (request.cancel.stop_requested()) break;
   }
   // The bound ran out (or the caller was cancelled) with the request still under way.
   call->abandon();

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/hotkeys_win.h"
+#include "ui/controls.h"
+#include "ui/hotkeys_win.h"
 #include "input/system_win.h"
 #include "record/recorder.h"
 #include "record/texts.h"
@@ -23,7 +23,7 @@
 #include "support/message_pump_win.h"
 #include "support/sound.h"
 #include "support/wide_win.h"
-#include "tools/dialog_win.h"
+#include "ui/dialog_win.h"
 #include "support/worker_win.h"
 #include "tools/placement.h"
 #include "tools/window_ops_win.h"
@@ -73,9 +73,9 @@ constexpr int id_of(std::string_view name) {
   return 0;
 }
 
-using tools::set_text;
-using tools::show_message;
-using tools::text_of;
+using ui::set_text;
+using ui::show_message;
+using ui::text_of;
 
 class FileTimeClock final : public SystemClock {
  public:

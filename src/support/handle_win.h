@@ -74,4 +74,27 @@ using MenuHandle = Handle<HMENU, MenuTraits>;
 using HookHandle = Handle<HHOOK, HookTraits>;
 using ModuleHandle = Handle<HMODULE, ModuleTraits>;
 
+// A DC borrowed with GetDC, given back with ReleaseDC (a window DC, or the screen's with no window).
+struct BorrowedDc {
+  HWND window = nullptr;
+  HDC dc = nullptr;
+  bool operator==(const BorrowedDc&) const = default;
+};
+struct BorrowedDcTraits {
+  static BorrowedDc invalid() { return {}; }
+  static void close(BorrowedDc d) { ReleaseDC(d.window, d.dc); }
+};
+using WindowDc = Handle<BorrowedDc, BorrowedDcTraits>;
+inline WindowDc borrow_dc(HWND window) {
+  HDC dc = GetDC(window);
+  return dc ? WindowDc(BorrowedDc{window, dc}) : WindowDc();
+}
+
+// A memory DC (CreateCompatibleDC), deleted with DeleteDC.
+struct MemoryDcTraits {
+  static HDC invalid() { return nullptr; }
+  static void close(HDC dc) { DeleteDC(dc); }
+};
+using MemoryDc = Handle<HDC, MemoryDcTraits>;
+
 }  // namespace sk

@@ -18,4 +18,18 @@ std::vector<RunningProcess> running_processes() {
   return found;
 }
 
+bool start_detached(const wchar_t* application, std::wstring command_line, int show) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  if (show >= 0) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = static_cast<WORD>(show);
+  }
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(application, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
+  const KernelHandle process{pi.hProcess}, thread{pi.hThread};
+  return true;
+}
+
 }  // namespace sk

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "app/controls.h"
-#include "tools/dialog_win.h"
+#include "ui/controls.h"
+#include "ui/dialog_win.h"
 #include "tools/picker.h"
 #include "tools/placement.h"
 #include "tools/texts.h"
@@ -13,8 +13,15 @@
 #include "tools/window_ops_win.h"
 #include "tools/window_picker_win.h"
 #include "tools/window_tools_win.h"
+#include "ui/status_log_win.h"
 
 namespace sk::tools {
+
+using ui::item_text;
+using ui::set_item_text;
+using ui::set_text;
+using ui::show_message;
+using ui::text_of;
 namespace {
 
 // The picked window handle: kept for the whole run, it outlives the window (not saved).
@@ -135,6 +142,11 @@ class WindowControl {
 };
 
 }  // namespace
+
+Shell shell_of(ui::Window& window) {
+  return {window.hwnd(), [&window](std::string_view line) { window.log().append(line); },
+          [&window] { window.set_topmost(false); }};
+}
 
 void show_window_control(const Shell& shell) {
   if (shell.drop_topmost) shell.drop_topmost();

@@ -6,11 +6,17 @@
 #include <algorithm>
 
 #include "support/handle_win.h"
-#include "tools/dialog_win.h"
+#include "ui/dialog_win.h"
 #include "tools/picker.h"
 #include "tools/window_ops_win.h"
 
 namespace sk::tools {
+
+using ui::item_text;
+using ui::set_item_text;
+using ui::set_text;
+using ui::show_message;
+using ui::text_of;
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x534B5044;  // one subclass per box

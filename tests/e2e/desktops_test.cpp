@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "driver.h"
-#include "tools/desktops_engine.h"
-#include "tools/desktops_module.h"
+#include "desktops/desktops_engine.h"
+#include "desktops/desktops_module.h"
 
 using namespace e2e;
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace desk = sk::tools::desktops;
+namespace desk = sk::desktops;
 
 const std::string kLoaded(desk::kLoadedLine);
 const std::string kLoadFailed(desk::kLoadFailedLine);

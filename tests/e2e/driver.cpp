@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace e2e {
 namespace {
 
-// Rows {"name", id} generated from app/controls.h.
+// Rows {"name", id} generated from ui/controls.h.
 struct ControlRow {
   const char* name;
   int id;
@@ -709,6 +709,7 @@ void MsgBox::press(int button) const {
   } else {
     Control(hwnd, title).post(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
   }
+  if (GetDlgItem(hwnd, 0xFFFF)) wait_until([h = hwnd] { return !IsWindow(h); });
 }
 
 std::optional<MsgBox> find_message_box(DWORD pid, std::string_view title) {

@@ -210,6 +210,8 @@ struct MsgBox {
   HWND hwnd = nullptr;
   std::string title;
   std::string text;              // the message (static control 0xFFFF)
+  // Clicks the button; a message box (one with a message) is then awaited until it has closed, so
+  // what its owner does after it returns is what a following sync sees.
   void press(int button = IDOK) const;
 };
 

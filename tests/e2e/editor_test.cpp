@@ -179,6 +179,33 @@ TEST_F(Editor, ModifyReplacesTheRowSelectedAtSubmitTime) {
   EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"s-2,3:1000;|1000毫秒后: 鼠标右键 > 按下", "j-66,0:10;|row"}));
 }
 
+// Modify opens on the row: the dialog that made it shows its values; another dialog shows its usual ones.
+TEST_F(Editor, ModifyOpensTheDialogThatMadeTheRowWithItsValues) {
+  start({"y-512,384:700;", "s-2,2:30;", "j-13,1:40;"});
+  list().select_list_row(0);
+  HWND move = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x1", "鼠标移动动作 - 霜岭编程");
+  EXPECT_EQ(app->control_in(move, "鼠标移动/编辑框1").text(), "512");
+  EXPECT_EQ(app->control_in(move, "鼠标移动/编辑框2").text(), "384");
+  EXPECT_EQ(app->control_in(move, "鼠标移动/编辑框ys").text(), "700");
+
+  list().select_list_row(1);
+  HWND click = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x2", "鼠标点击动作 - 霜岭编程");
+  EXPECT_EQ(app->control_in(click, "动作/组合框1").combo_selection(), 1);
+  EXPECT_EQ(app->control_in(click, "动作/组合框2").combo_selection(), 1);
+  EXPECT_EQ(app->control_in(click, "动作/编辑框ys").text(), "30");
+  // Submitted unchanged, the row stays what it was.
+  submit(click);
+  EXPECT_EQ(rows_of(list())[1], "s-2,2:30;|30毫秒后: 鼠标右键 > 双击");
+
+  list().select_list_row(2);
+  HWND key = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x3", "键盘动作 - 霜岭编程");
+  EXPECT_EQ(app->control_in(key, "动作/编辑框jm").text(), "13");
+  EXPECT_EQ(app->control_in(key, "动作/组合框1").combo_selection(), 1);
+  EXPECT_EQ(app->control_in(key, "动作/编辑框ys").text(), "40");
+  HWND combo = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x4", "组合键动作 - 霜岭编程");
+  EXPECT_EQ(app->control_in(combo, "动作/编辑框ys").text(), "1000");
+}
+
 TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {
   start({"j-65,0:10;", "j-66,0:10;"});
   list().select_list_row(-1);

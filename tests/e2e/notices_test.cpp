@@ -243,9 +243,15 @@ TEST(Notices, WelcomeWindowShowsThePictureInTheCornerAndADoubleClickOpensItsPage
   // The service's picture is a gradient over a constant blue of 160; the empty window is white.
   const Control picture = app.control_in(welcome, "欢迎/图片框1");
   const POINT centre = picture.screen_center();
-  HDC screen = GetDC(nullptr);
-  const COLORREF pixel = GetPixel(screen, centre.x, centre.y);
-  ReleaseDC(nullptr, screen);
+  // The window may show before its first paint: the picture is awaited, then checked.
+  auto pixel_now = [&] {
+    HDC screen = GetDC(nullptr);
+    const COLORREF p = GetPixel(screen, centre.x, centre.y);
+    ReleaseDC(nullptr, screen);
+    return p;
+  };
+  COLORREF pixel = pixel_now();
+  wait_until([&] { return GetRValue(pixel = pixel_now()) < 200; }, 3000ms);
   EXPECT_NEAR(GetBValue(pixel), 160, 3) << std::hex << pixel;
   EXPECT_LT(GetRValue(pixel), 200) << std::hex << pixel;
   xdo::click(centre, 1, 2);

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "support/handle_win.h"
-#include "tools/desktops_engine.h"
+#include "desktops/desktops_engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace desk = sk::tools::desktops;
+namespace desk = sk::desktops;
 
 using Switch = void(__stdcall*)();
 using Init = void(__stdcall*)(const char*, const char*);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/hotkeys_win.h"
+#include "ui/hotkeys_win.h"
 
 namespace {
 

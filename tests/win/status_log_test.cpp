@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/status_log_win.h"
+#include "ui/status_log_win.h"
 #include "support/ui_call_win.h"
 
 namespace {

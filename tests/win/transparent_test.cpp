@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/transparent_win.h"
+#include "ui/transparent_win.h"
 
 namespace {
 

@@ -156,13 +156,13 @@ TEST(WebClient, ATricklingOrStalledAnswerEndsAtTheRequestsBound) {
 
 // A caller that stops waiting (a window closing, the exit) gets its answer at once.
 TEST(WebClient, ACancelledRequestEndsAtOnce) {
-  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  std::stop_source cancel;
   Request r;
   r.url = service_base("stall/skp/shuangling_vip.ini");
-  r.cancel = cancel;
-  std::thread stop([cancel] {
+  r.cancel = cancel.get_token();
+  std::thread stop([&cancel] {
     std::this_thread::sleep_for(milliseconds(300));
-    *cancel = true;
+    cancel.request_stop();
   });
   const auto t0 = Clock::now();
   const Response answer = bounded_request(r);

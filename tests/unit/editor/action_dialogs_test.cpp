@@ -153,14 +153,30 @@ TEST(EditorDialogs, CaptionsFollowTheDialogAndTheOffsetOption) {
   EXPECT_EQ(dialog_caption(ActionDialog::Key), "键盘动作 - 霜岭编程");
 }
 
-TEST(EditorDialogs, IntegerBoxesTakeASignAndDigits) {
-  struct Case {
-    const char* text;
-    bool ok;
-  } const cases[] = {{"", true},    {"-", true},   {"0", true},   {"1000", true}, {"-20", true},
-                     {"--1", false}, {"1-", false}, {" 1", false}, {"1.5", false}, {"+1", false},
-                     {"１", false}};
-  for (const Case& c : cases) EXPECT_EQ(integer_input_allowed(c.text), c.ok) << '"' << c.text << '"';
+// Modify opens the dialog that made the row, showing what the row holds.
+TEST(EditorDialogs, ARowReadsBackAsTheFieldsOfTheDialogThatMadeIt) {
+  MouseMoveFields move{"512", "384", false, "700"};
+  MouseMoveFields offset{"-20", "10", true, "0"};
+  MouseClickFields click{1, 3, "250"};
+  KeyFields key{"13", 2, "50"};
+  ComboFields combo{"18", "115", "1000"};
+  auto back = [](const script::Row& row) {
+    const auto f = fields_of(row);
+    EXPECT_TRUE(f.has_value()) << row.action;
+    return f.value_or(RowFields{ActionDialog::MouseMove, MouseMoveFields{}});
+  };
+  EXPECT_EQ(submit(move).row.action, "y-512,384:700;");
+  EXPECT_EQ(std::get<MouseMoveFields>(back(submit(move).row).fields), move);
+  EXPECT_EQ(std::get<MouseMoveFields>(back(submit(offset).row).fields), offset);
+  EXPECT_EQ(std::get<MouseClickFields>(back(submit(click).row).fields), click);
+  EXPECT_EQ(std::get<KeyFields>(back(submit(key).row).fields), key);
+  EXPECT_EQ(std::get<ComboFields>(back(submit(combo).row).fields), combo);
+  EXPECT_EQ(back({"j2-17,49:300;", "typed by hand"}).dialog, ActionDialog::Combo);
+
+  // Rows no dialog makes open the chooser's dialog with its usual fields.
+  for (const char* action : {"", "hello", "S-1,1:100;", "s-5,1:100;", "s-1,9:100;", "j-13,7:100;", "y-a,1:100;",
+                             "j2-17,x:100;", "y-1,1:1;y-2,2:2;"})
+    EXPECT_FALSE(fields_of({action, ""}).has_value()) << action;
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The script library on the programming page: the drop-down of script files, loading one into the
+// action list and the repeat box, and deleting it.
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/worker_win.h"
+#include "ui/window_win.h"
+#include "ui/feature_win.h"
+
+namespace sk {
+
+class ActionList;
+
+class ScriptLibrary final : public ui::Feature {
+ public:
+  // The scripts are the files beside the program; a loaded one fills `rows`.
+  ScriptLibrary(ui::Window& window, ActionList& rows, std::filesystem::path program_dir)
+      : window_(window), rows_(rows), program_dir_(std::move(program_dir)) {}
+  ~ScriptLibrary();
+
+  // Refills the drop-down, no selection; returns the count. A listing already under way (the
+  // window's messages are served during a long one) is not started again.
+  int list();
+  // The same when a script file appeared: the list shows it at once, the selection stays.
+  void list_keeping_selection();
+  // Rows and repeat count from the file. A large file is read on a worker, so the window stays
+  // alive; its rows arrive when it is done, unless another load came first. A file over the size
+  // limits is refused with a message and changes nothing.
+  void load(std::string_view name);
+  // The same, read at once whatever its size: a plan's run starts on these rows right after.
+  void load_now(std::string_view name);
+  void delete_current();
+  int select_by_name(std::string_view name);
+  std::vector<std::string> items() const;
+  // Exit: waits, serving messages, at most timeout_ms for a load still reading.
+  bool finish(DWORD timeout_ms) override;
+  // Start-up: the list is filled and its first script loaded.
+  void start() override;
+
+ private:
+  struct Loaded;
+  void apply(Loaded& loaded);
+  ui::Window& window_;
+  ActionList& rows_;
+  const std::filesystem::path program_dir_;
+  bool listing_ = false;
+  unsigned generation_ = 0;  // the latest load; an older one's rows are dropped
+  std::unique_ptr<Worker> loader_;
+  std::vector<std::unique_ptr<Worker>> ending_;
+};
+
+}  // namespace sk
