@@ -17,7 +17,10 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
                                        [this] { return hotkeys.name(RunnerHotkeys::Hangup); },
                                        [this] { action_list.clear(); },
                                        [this](std::vector<script::Row> rows) { action_list.append(std::move(rows)); }});
-              }}),
+              },
+              [this] { return hangup.running(); },
+              [this](int row) { hangup.play_rows({row, {}}); },
+              [this](std::vector<int> rows) { hangup.play_rows({-1, std::move(rows)}); }}),
       guards(window, {[this](std::string_view title, std::string_view text) {
                         tray.show_balloon(title, text, TrayIcon::Balloon::Information);
                       },

@@ -68,6 +68,20 @@ void HangupController::toggle() {
   }
 }
 
+void HangupController::play_rows(playback::Start start) {
+  if (window_.exiting() || running() || shell_.rows.count() == 0) return;
+  shell_.arm_process_guard();
+  const bool delayed = shell_.delay_requested();
+  if (delayed) {
+    show_running();
+    if (!shell_.delayed_start([this] { return runner_.active(); })) return;
+  }
+  runner_.start_programming_run(playback::texts::Origin::Toggle, std::move(start));
+  if (!delayed) show_running();
+  sound::play(sound::Effect::HangupStart);
+  set_running_picture(2);
+}
+
 void HangupController::show_running() {
   ShowWindow(window_.control(IDC_IMGBOX), SW_SHOW);
   CheckDlgButton(GetParent(window_.control(IDC_ONLINE)), IDC_ONLINE, BST_CHECKED);

@@ -23,6 +23,9 @@ class HangupController final : public ui::Feature {
   void toggle();
   // The scheduler's start: stops the programming run, selects and loads the script, starts anew.
   void start_plan_run(int script_index, const std::string& script);
+  // A programming run of the action list begun at a row, or over some rows once (the list's menu):
+  // the same start as the toggle's in programming mode without a plan. Nothing while a run is on.
+  void play_rows(playback::Start start);
   // The one routine that ends playback from every place; safe when nothing runs.
   void stop_all();
   bool running() const;  // 选择框_online

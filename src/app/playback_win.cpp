@@ -52,6 +52,7 @@ struct HangupRunner::Active {
   std::shared_ptr<Display> display = std::make_shared<Display>();
   std::shared_ptr<LogOwner> log_owner = std::make_shared<LogOwner>();
   std::unique_ptr<playback::ProgramHost> host;
+  playback::Start start;  // where a programming run begins
   std::unique_ptr<ReadyWorker> worker;
 };
 
@@ -155,22 +156,22 @@ HangupRunner::~HangupRunner() {
   finish(2000);
 }
 
-bool HangupRunner::start_programming_run(playback::texts::Origin origin) {
+bool HangupRunner::start_programming_run(playback::texts::Origin origin, playback::Start start) {
   return start_run(
-      program_, [](Active& a) { playback::play_program(*a.host, a.devices, a.run); },
+      program_, [](Active& a) { playback::play_program(*a.host, a.devices, a.run, a.start); }, std::move(start),
       [origin](std::optional<uint64_t> handle) { return playback::texts::program_start_line(origin, handle); });
 }
 
 bool HangupRunner::start_generic_run() {
   return start_run(
-      generic_, [](Active& a) { playback::play_generic(*a.host, a.devices, a.run); },
+      generic_, [](Active& a) { playback::play_generic(*a.host, a.devices, a.run); }, {},
       [](std::optional<uint64_t> handle) { return playback::texts::generic_start_line(handle); });
 }
 
 // Replaces the run in `slot` (stopping the old one) with a new one playing `body` on a thread made
 // ahead of time, and logs its start line. The body begins once that line is queued, so the run's own
 // lines come after it; the line is queued, not drawn, so the first row does not wait for the box.
-bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&),
+bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&), playback::Start start,
                              const std::function<std::string(std::optional<uint64_t>)>& line) {
   if (window_.exiting()) return false;
   reap();
@@ -179,6 +180,7 @@ bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&
     stopped_.push_back(std::move(slot));
   }
   auto a = std::make_unique<Active>(component_, clock_, waiter_);
+  a->start = std::move(start);
   a->host = std::make_unique<Host>(shell_, controls_, a->run, a->display, a->log_owner);
   Active* raw = a.get();
   a->worker = spare_ && spare_->ready() ? std::move(spare_) : std::make_unique<ReadyWorker>(&input::prepare_thread_for_input);

@@ -57,7 +57,7 @@ class HangupRunner {
   ~HangupRunner();
 
   // Starts a programming run on the action list; logs the result. False when no thread was made.
-  bool start_programming_run(playback::texts::Origin origin);
+  bool start_programming_run(playback::texts::Origin origin, playback::Start start = {});
   bool start_generic_run();
   // Stops both runs: no input or UI effect of them follows, held keys are released. Never waits for
   // their threads.
@@ -72,7 +72,7 @@ class HangupRunner {
   struct Display;
   struct Active;
   class Host;
-  bool start_run(std::unique_ptr<Active>& slot, void (*body)(Active&), 
+  bool start_run(std::unique_ptr<Active>& slot, void (*body)(Active&), playback::Start start,
                  const std::function<std::string(std::optional<uint64_t>)>& line);
   void reap();
 

@@ -3,55 +3,139 @@
 #include "support/wide_win.h"
 
 namespace sk {
+namespace {
+
+constexpr UINT_PTR kKeySubclassId = 0x534B414C;
+
+void set_state(HWND list, int row, UINT state, UINT mask) {
+  LVITEMW item{};
+  item.stateMask = mask;
+  item.state = state;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// The selection an edit of one row leaves (the list view keeps selections on their indexes): rows
+// from `at` on move by `shift`, a removed row's selection goes.
+editor::Selection shifted(editor::Selection s, size_t at, long shift) {
+  std::vector<size_t> rows;
+  for (size_t r : s.rows) {
+    if (r < at) rows.push_back(r);
+    else if (shift > 0 || r > at) rows.push_back(static_cast<size_t>(static_cast<long>(r) + shift));
+  }
+  s.rows = std::move(rows);
+  if (s.focus >= 0 && static_cast<size_t>(s.focus) >= at) {
+    if (shift < 0 && static_cast<size_t>(s.focus) == at) s.focus = -1;
+    else s.focus = static_cast<int>(s.focus + shift);
+  }
+  return s;
+}
+
+}  // namespace
+
+void ActionList::attach(HWND list) {
+  list_ = list;
+  SetWindowSubclass(list_, &ActionList::key_proc, kKeySubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK ActionList::key_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<ActionList*>(data);
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  switch (msg) {
+    case WM_KEYDOWN:
+      if (self->on_key_ && self->on_key_(static_cast<int>(wp), ctrl)) return 0;
+      break;
+    case WM_CHAR:
+      // Ctrl+letters arrive as control characters too; the list would search its rows for them.
+      if (ctrl && wp < 0x20) return 0;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, &ActionList::key_proc, kKeySubclassId);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+bool ActionList::apply(size_t at, size_t remove, std::vector<script::Row> inserted, editor::Selection before,
+                       editor::Selection after) {
+  std::lock_guard lock(rows_lock_);
+  return history_.apply(rows_, at, remove, std::move(inserted), std::move(before), std::move(after));
+}
 
 void ActionList::set_rows(std::vector<script::Row> rows) {
-  {
-    std::lock_guard lock(rows_lock_);
-    rows_.swap(rows);
-  }  // the old rows are freed outside the lock
+  apply(0, count(), std::move(rows), selection(), {});
+  history_.mark_saved();
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
   InvalidateRect(list_, nullptr, TRUE);
 }
 
+void ActionList::clear() {
+  apply(0, count(), {}, selection(), {});
+  SendMessageW(list_, LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
 void ActionList::insert(size_t index, script::Row row) {
-  {
-    std::lock_guard lock(rows_lock_);
-    if (index > rows_.size()) index = rows_.size();
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
-  }
+  if (index > count()) index = count();
+  const editor::Selection before = selection();
+  std::vector<script::Row> one;
+  one.push_back(std::move(row));
+  apply(index, 0, std::move(one), before, before);
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   InvalidateRect(list_, nullptr, FALSE);
 }
 
 void ActionList::append(std::vector<script::Row> rows) {
   if (rows.empty()) return;
-  {
-    std::lock_guard lock(rows_lock_);
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-  }
+  const editor::Selection before = selection();
+  apply(count(), 0, std::move(rows), before, before);
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   SendMessageW(list_, LVM_ENSUREVISIBLE, rows_.size() - 1, FALSE);
   InvalidateRect(list_, nullptr, FALSE);
 }
 
 void ActionList::replace(size_t index, script::Row row) {
-  {
-    std::lock_guard lock(rows_lock_);
-    if (index >= rows_.size()) return;
-    rows_[index] = std::move(row);
-  }
+  if (index >= count()) return;
+  const editor::Selection before = selection();
+  std::vector<script::Row> one;
+  one.push_back(std::move(row));
+  apply(index, 1, std::move(one), before, before);
   SendMessageW(list_, LVM_REDRAWITEMS, index, index);
 }
 
 void ActionList::erase(size_t index) {
-  {
-    std::lock_guard lock(rows_lock_);
-    if (index >= rows_.size()) return;
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
-  }
+  if (index >= count()) return;
+  const editor::Selection before = selection();
+  apply(index, 1, {}, before, shifted(before, index, -1));
   // A virtual list takes a deleted item this way: its count and selection follow.
   SendMessageW(list_, LVM_DELETEITEM, index, 0);
   InvalidateRect(list_, nullptr, FALSE);
+}
+
+void ActionList::splice(editor::Splice s) {
+  if (s.empty()) return;
+  const editor::Selection after = s.after;
+  if (!apply(s.at, s.remove_count, std::move(s.inserted), selection(), after)) return;
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
+  set_selection(after);
+  InvalidateRect(list_, nullptr, FALSE);
+}
+
+bool ActionList::undo() { return step(false); }
+bool ActionList::redo() { return step(true); }
+
+bool ActionList::step(bool forward) {
+  std::optional<editor::Selection> s;
+  {
+    std::lock_guard lock(rows_lock_);
+    s = forward ? history_.redo(rows_) : history_.undo(rows_);
+  }
+  if (!s) return false;
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
+  set_selection(*s);
+  InvalidateRect(list_, nullptr, FALSE);
+  return true;
 }
 
 size_t ActionList::count() const {
@@ -65,16 +149,39 @@ std::string ActionList::action(size_t i) const {
 }
 
 int ActionList::selected() const {
+  // With several selected, the one the user went to last (the focused one) is "the" selected row.
+  const auto focus = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (focus >= 0 && (SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(focus), LVIS_SELECTED) & LVIS_SELECTED))
+    return focus;
   return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void ActionList::select(int row) {
-  LVITEMW item{};
-  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  set_state(list_, -1, 0, LVIS_SELECTED);  // the list takes several: this one alone
+  set_state(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
+
+editor::Selection ActionList::selection() const {
+  editor::Selection s;
+  if (!list_) return s;
+  for (int i = -1; (i = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+    s.rows.push_back(static_cast<size_t>(i));
+  s.focus = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  return s;
+}
+
+void ActionList::set_selection(const editor::Selection& s) {
+  set_state(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  for (size_t r : s.rows)
+    if (r < rows_.size()) set_state(list_, static_cast<int>(r), LVIS_SELECTED, LVIS_SELECTED);
+  const int shown = s.focus >= 0 ? s.focus : s.rows.empty() ? -1 : static_cast<int>(s.rows.front());
+  if (s.focus >= 0 && static_cast<size_t>(s.focus) < rows_.size()) set_state(list_, s.focus, LVIS_FOCUSED, LVIS_FOCUSED);
+  if (shown >= 0 && static_cast<size_t>(shown) < rows_.size())
+    SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(shown), FALSE);
+}
+
+void ActionList::select_all() { set_state(list_, -1, LVIS_SELECTED, LVIS_SELECTED); }
 
 void ActionList::set_column_title(int column, std::string_view title) {
   std::wstring w = widen(title);

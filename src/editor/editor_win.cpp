@@ -11,6 +11,8 @@
 
 #include "editor/action_dialogs.h"
 #include "editor/action_list_win.h"
+#include "editor/clipboard_rows.h"
+#include "editor/history.h"
 #include "editor/mouse_move_dialog_win.h"
 #include "editor/script_library_win.h"
 #include "editor/font_size.h"
@@ -279,7 +281,7 @@ bool ScriptEditor::on_command(int id, int code) {
       return true;
     case IDC_ACTION_DELETE:
       if (auto refusal = delete_refusal(selected)) show_message(main, *refusal);
-      else shell_.rows.erase(static_cast<size_t>(selected));
+      else delete_selected_rows();
       return true;
     case IDC_ACTION_CLEAR:
       shell_.rows.clear();
@@ -296,7 +298,126 @@ bool ScriptEditor::on_command(int id, int code) {
   }
 }
 
+void ScriptEditor::attach() {
+  shell_.rows.on_key([this](int vk, bool ctrl) { return on_list_key(vk, ctrl); });
+}
+
+bool ScriptEditor::on_list_key(int vk, bool ctrl) {
+  if (!ctrl) {
+    if (vk != VK_DELETE) return false;
+    run(ListCommand::Delete);
+    return true;
+  }
+  static constexpr std::pair<int, ListCommand> kKeys[] = {
+      {'Z', ListCommand::Undo},      {'Y', ListCommand::Redo},          {'X', ListCommand::Cut},
+      {'C', ListCommand::Copy},      {'V', ListCommand::Paste},         {'D', ListCommand::Duplicate},
+      {VK_UP, ListCommand::MoveUp},  {VK_DOWN, ListCommand::MoveDown},  {'A', ListCommand::SelectAll}};
+  for (const auto& [key, command] : kKeys) {
+    if (key != vk) continue;
+    run(command);
+    return true;
+  }
+  return false;
+}
+
+void ScriptEditor::list_menu() {
+  using namespace editor::texts;
+  const bool any = shell_.rows.selected() >= 0;
+  const struct {
+    ListCommand command;
+    std::string_view text;
+    bool enabled;
+  } items[] = {{ListCommand::Undo, kMenuUndo, shell_.rows.can_undo()},
+               {ListCommand::Redo, kMenuRedo, shell_.rows.can_redo()},
+               {ListCommand::Cut, kMenuCut, any},
+               {ListCommand::Copy, kMenuCopy, any},
+               {ListCommand::Paste, kMenuPaste, IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE},
+               {ListCommand::Duplicate, kMenuDuplicate, any},
+               {ListCommand::Delete, kMenuDelete, any},
+               {ListCommand::MoveUp, kMenuMoveUp, any},
+               {ListCommand::MoveDown, kMenuMoveDown, any},
+               {ListCommand::SelectAll, kMenuSelectAll, shell_.rows.count() > 0},
+               {ListCommand::PlayFrom, kMenuPlayFrom, any && !shell_.playing()},
+               {ListCommand::PlayOnce, kMenuPlayOnce, any && !shell_.playing()}};
+  MenuHandle menu{CreatePopupMenu()};
+  for (const auto& item : items) {
+    if (item.command == ListCommand::Cut || item.command == ListCommand::Duplicate || item.command == ListCommand::MoveUp ||
+        item.command == ListCommand::SelectAll || item.command == ListCommand::PlayFrom)
+      AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.get(), MF_STRING | (item.enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(item.command),
+                widen(item.text).c_str());
+  }
+  POINT at{};
+  GetCursorPos(&at);
+  const int chosen = TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
+                                    window_.hwnd(), nullptr);
+  if (chosen > 0) run(static_cast<ListCommand>(chosen));
+}
+
+void ScriptEditor::run(ListCommand command) {
+  ActionList& rows = shell_.rows;
+  switch (command) {
+    case ListCommand::Undo: rows.undo(); break;
+    case ListCommand::Redo: rows.redo(); break;
+    case ListCommand::Cut:
+      copy_selected_rows();
+      delete_selected_rows();
+      break;
+    case ListCommand::Copy: copy_selected_rows(); break;
+    case ListCommand::Paste: paste_rows(); break;
+    case ListCommand::Duplicate: rows.splice(editor::duplicate_selected(rows.rows(), rows.selection())); break;
+    case ListCommand::Delete: delete_selected_rows(); break;
+    case ListCommand::MoveUp: rows.splice(editor::move_selected(rows.rows(), rows.selection(), editor::Direction::Up)); break;
+    case ListCommand::MoveDown:
+      rows.splice(editor::move_selected(rows.rows(), rows.selection(), editor::Direction::Down));
+      break;
+    case ListCommand::SelectAll: rows.select_all(); break;
+    case ListCommand::PlayFrom: {
+      const editor::Selection s = rows.selection();
+      if (s.rows.empty()) break;
+      shell_.play_from(s.focus >= 0 ? s.focus : static_cast<int>(s.rows.front()));
+      break;
+    }
+    case ListCommand::PlayOnce: {
+      std::vector<int> chosen;
+      for (size_t r : rows.selection().rows) chosen.push_back(static_cast<int>(r));
+      if (!chosen.empty()) shell_.play_once(std::move(chosen));
+      break;
+    }
+  }
+}
+
+void ScriptEditor::delete_selected_rows() {
+  ActionList& rows = shell_.rows;
+  const editor::Selection s = rows.selection();
+  if (s.rows.empty()) return;
+  // One row keeps the list view's own deletion, whose selection stays on the index as it always has.
+  if (s.rows.size() == 1) rows.erase(s.rows.front());
+  else rows.splice(editor::delete_selected(rows.rows(), s));
+}
+
+void ScriptEditor::copy_selected_rows() const {
+  const ActionList& rows = shell_.rows;
+  std::vector<script::Row> chosen;
+  for (size_t r : rows.selection().rows) chosen.push_back(rows.row(r));
+  if (!chosen.empty()) ui::set_clipboard_text(rows.hwnd(), widen(editor::rows_to_text(chosen)));
+}
+
+void ScriptEditor::paste_rows() {
+  ActionList& rows = shell_.rows;
+  editor::PastedRows pasted = editor::rows_from_text(narrow(ui::clipboard_text(rows.hwnd())));
+  const size_t count = pasted.rows.size();
+  if (count > 0) rows.splice(editor::paste_rows(rows.rows(), rows.selection(), std::move(pasted.rows)));
+  if (pasted.skipped > 0)
+    show_message(window_.hwnd(), {editor::texts::paste_skipped(count, pasted.skipped), std::string(editor::texts::kPasteTitle),
+                                  MessageIcon::Information});
+}
+
 bool ScriptEditor::on_notify(const NMHDR& n) {
+  if (n.hwndFrom == shell_.rows.hwnd() && n.code == NM_RCLICK) {
+    list_menu();
+    return true;
+  }
   if (n.hwndFrom != shell_.rows.hwnd() || n.code != NM_DBLCLK) return false;
   if (editor::quick_edit_opens(shell_.rows.selected())) quick_edit();
   return true;

@@ -29,6 +29,9 @@ class ScriptEditor final : public ui::Feature {
     ScriptLibrary& library;
     std::filesystem::path program_dir;
     std::function<void()> open_recorder;
+    std::function<bool()> playing;                         // a hang-up run is on
+    std::function<void(int row)> play_from;                // its first pass begins at the row
+    std::function<void(std::vector<int> rows)> play_once;  // these rows once, then it ends
   };
 
   explicit ScriptEditor(Shell shell) : shell_(std::move(shell)), window_(shell_.window) {}
@@ -36,6 +39,8 @@ class ScriptEditor final : public ui::Feature {
   ScriptEditor(const ScriptEditor&) = delete;
   ScriptEditor& operator=(const ScriptEditor&) = delete;
 
+  // The action list's keys go to the editor.
+  void attach() override;
   // The programming page's controls; true when handled.
   bool on_command(int id, int code);
   bool on_notify(const NMHDR& n);
@@ -54,6 +59,14 @@ class ScriptEditor final : public ui::Feature {
   void save_dialog();
   void viewer();
   void forget(HWND dialog);
+  // The action list's own commands (its keys and its right-click menu).
+  enum class ListCommand { Undo = 1, Redo, Cut, Copy, Paste, Duplicate, Delete, MoveUp, MoveDown, SelectAll, PlayFrom, PlayOnce };
+  bool on_list_key(int vk, bool ctrl);
+  void list_menu();
+  void run(ListCommand command);
+  void delete_selected_rows();
+  void copy_selected_rows() const;
+  void paste_rows();
 
   Shell shell_;
   ui::Window& window_;

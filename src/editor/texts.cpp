@@ -18,4 +18,8 @@ std::string build_line(std::string_view shuangling, std::string_view build_time)
   return line;
 }
 
+std::string paste_skipped(size_t pasted, size_t skipped) {
+  return "已粘贴 " + std::to_string(pasted) + " 行动作，跳过 " + std::to_string(skipped) + " 行不是动作代码的文字。";
+}
+
 }  // namespace sk::editor::texts

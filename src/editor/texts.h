@@ -125,4 +125,24 @@ inline constexpr std::string_view kViewerOpenFile = "查看脚本源文件";  //
 // "软件构建：" + shuangling + "，构建时间：" + build_time.
 std::string build_line(std::string_view shuangling, std::string_view build_time);
 
+// ---- The action list's own keys and right-click menu ---------------------------------------------
+
+inline constexpr std::string_view kMenuUndo = "撤销\tCtrl+Z";
+inline constexpr std::string_view kMenuRedo = "重做\tCtrl+Y";
+inline constexpr std::string_view kMenuCut = "剪切\tCtrl+X";
+inline constexpr std::string_view kMenuCopy = "复制\tCtrl+C";
+inline constexpr std::string_view kMenuPaste = "粘贴\tCtrl+V";
+inline constexpr std::string_view kMenuDuplicate = "复制选中行\tCtrl+D";
+inline constexpr std::string_view kMenuDelete = "删除\tDel";
+inline constexpr std::string_view kMenuMoveUp = "上移\tCtrl+↑";
+inline constexpr std::string_view kMenuMoveDown = "下移\tCtrl+↓";
+inline constexpr std::string_view kMenuSelectAll = "全选\tCtrl+A";
+inline constexpr std::string_view kMenuPlayFrom = "从此行开始回放";
+inline constexpr std::string_view kMenuPlayOnce = "回放选中行一次";
+inline constexpr std::string_view kPasteTitle = "霜岭编程";
+
+// Shown when a paste passed over lines that hold no action line:
+// "已粘贴 N 行动作，跳过 M 行不是动作代码的文字。"
+std::string paste_skipped(size_t pasted, size_t skipped);
+
 }  // namespace sk::editor::texts

@@ -92,8 +92,8 @@ void invert_press(script::Action& action) {
 
 class ProgramRun {
  public:
-  ProgramRun(ProgramHost& host, const Devices& devices, Run& run)
-      : host_(host), run_(run), steps_(host, devices, run) {}
+  ProgramRun(ProgramHost& host, const Devices& devices, Run& run, const Start& start)
+      : host_(host), run_(run), steps_(host, devices, run), start_(start) {}
 
   Ending play() {
     if (!steps_.live()) return Ending::Stopped;
@@ -104,7 +104,8 @@ class ProgramRun {
       const int order = known_order(host_.order());
       if (!steps_.replace(std::string(texts::kOrderHeaders[order]) + steps_.now_text() + std::string(kCrLf)))
         break;
-      for (int i = 1; i <= n; ++i)
+      if (!start_.only_rows.empty()) return play_once(n);
+      for (int i = first_step(n); i <= n; ++i)
         if (!play_row(i, n)) return Ending::Stopped;
       ++pass_;
       if (end_pass()) return Ending::TimedTrigger;
@@ -141,10 +142,27 @@ class ProgramRun {
     return false;
   }
 
+  // The first pass may begin at a row: its step number in that pass's direction.
+  int first_step(int n) const {
+    if (pass_ != 0 || start_.from_row < 0 || start_.from_row >= n) return 1;
+    return bottom_up(known_order(host_.order()), 0) ? n - start_.from_row : start_.from_row + 1;
+  }
+
+  // Some rows once, top down, then the run ends as a run whose count was reached does.
+  Ending play_once(int n) {
+    for (int row : start_.only_rows)
+      if (row >= 0 && row < n && !play_row(row + 1, n, true)) return Ending::Stopped;
+    if (steps_.live()) {
+      host_.stop_all();
+      run_.stop();
+    }
+    return Ending::Stopped;
+  }
+
   // One row of a pass; false when the run was stopped. The order is read afresh at every decision,
   // so a change made during a pass takes effect at once.
-  bool play_row(int i, int n) {
-    const int row = bottom_up(known_order(host_.order()), pass_) ? n - i : i - 1;
+  bool play_row(int i, int n, bool top_down = false) {
+    const int row = !top_down && bottom_up(known_order(host_.order()), pass_) ? n - i : i - 1;
     if (!steps_.live()) return false;
     host_.select_row(row);
     if (!steps_.live()) return false;
@@ -213,12 +231,13 @@ class ProgramRun {
   input::Operations* mouse_ = nullptr;
   input::Operations* keys_ = nullptr;
   int pass_ = 0;
+  const Start& start_;
 };
 
 }  // namespace
 
-Ending play_program(ProgramHost& host, const Devices& devices, Run& run) {
-  return ProgramRun(host, devices, run).play();
+Ending play_program(ProgramHost& host, const Devices& devices, Run& run, const Start& start) {
+  return ProgramRun(host, devices, run, start).play();
 }
 
 void play_generic(Host& host, const Devices& devices, Run& run) {

@@ -25,6 +25,8 @@ bool accepts(HWND edit, std::wstring_view inserted) {
   return integer_input_allowed(narrow(text));
 }
 
+}  // namespace
+
 std::wstring clipboard_text(HWND owner) {
   std::wstring text;
   if (!OpenClipboard(owner)) return text;
@@ -37,6 +39,26 @@ std::wstring clipboard_text(HWND owner) {
   CloseClipboard();
   return text;
 }
+
+bool set_clipboard_text(HWND owner, std::wstring_view text) {
+  if (!OpenClipboard(owner)) return false;
+  bool ok = false;
+  if (EmptyClipboard()) {
+    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+      if (auto* p = static_cast<wchar_t*>(GlobalLock(data))) {
+        text.copy(p, text.size());
+        p[text.size()] = L'\0';
+        GlobalUnlock(data);
+        ok = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+      }
+      if (!ok) GlobalFree(data);  // the clipboard owns it only once taken
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+namespace {
 
 LRESULT CALLBACK integer_box_proc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   constexpr WPARAM kCtrlV = 0x16;

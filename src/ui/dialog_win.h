@@ -22,6 +22,10 @@ inline void set_check(HWND button, bool on) { SendMessageW(button, BM_SETCHECK, 
 // the '-' that offsets and the left of a multi-monitor desktop need.
 void allow_integers_only(HWND edit);
 
+// The clipboard's Unicode text ("" when it holds none), and the clipboard set to `text`.
+std::wstring clipboard_text(HWND owner);
+bool set_clipboard_text(HWND owner, std::wstring_view text);
+
 // Task-modal, owned by `owner`.
 void show_message(HWND owner, const Message& message);
 // The same with Yes and No buttons; true for Yes.

@@ -626,10 +626,14 @@ std::string Control::list_cell(int row, int column) const {
 }
 
 void Control::select_list_row(int row) const {
+  // The row alone, also in a list that takes several: the others are cleared first.
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = row < 0 ? 0 : LVIS_SELECTED | LVIS_FOCUSED;
   RemoteBuffer remote(hwnd_, sizeof item);
+  remote.write(remote.base(), &item, sizeof item);
+  send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(remote.base()));
+  if (row < 0) return;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
   remote.write(remote.base(), &item, sizeof item);
   send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.base()));
 }

@@ -178,7 +178,7 @@ class Control {
   int list_column_count() const;
   std::string list_cell(int row, int column) const;
   std::string list_column_title(int column) const;
-  void select_list_row(int row) const;  // -1 clears the selection
+  void select_list_row(int row) const;  // that row alone; -1 clears the selection
   int list_selection() const;           // -1 when no row is selected
 
   int tab_count() const;

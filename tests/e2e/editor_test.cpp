@@ -53,6 +53,21 @@ struct Editor : ::testing::Test {
   }
   void submit(HWND dialog) const { app->control_in(dialog, "动作/按钮3").click(); }
   // A real double click on the first row opens quick edit for it.
+  // A real click on a row of the list (it takes the focus and selects that row); a row past the last
+  // clicks the empty part below the rows.
+  void click_row(int row) const {
+    app->activate();
+    const RECT r = list().screen_rect();
+    const RECT header = Control(reinterpret_cast<HWND>(list().send(LVM_GETHEADER))).screen_rect();
+    const int height = HIWORD(list().send(LVM_GETITEMSPACING, TRUE));
+    xdo::click({r.left + 30, header.bottom + height * row + height / 2});
+    app->sync();
+  }
+  // Keys typed into the list, each awaited until the app has handled it.
+  void keys(std::string_view keys) const {
+    xdo::key(keys);
+    app->sync();
+  }
   HWND quick_edit_first_row() const {
     list().select_list_row(0);
     app->activate();
@@ -204,6 +219,97 @@ TEST_F(Editor, ModifyOpensTheDialogThatMadeTheRowWithItsValues) {
   EXPECT_EQ(app->control_in(key, "动作/编辑框ys").text(), "40");
   HWND combo = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x4", "组合键动作 - 霜岭编程");
   EXPECT_EQ(app->control_in(combo, "动作/编辑框ys").text(), "1000");
+}
+
+std::wstring clipboard() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) text = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void set_clipboard(std::wstring_view text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* p = static_cast<wchar_t*>(GlobalLock(data));
+  text.copy(p, text.size());
+  p[text.size()] = L'\0';
+  GlobalUnlock(data);
+  SetClipboardData(CF_UNICODETEXT, data);
+  CloseClipboard();
+}
+
+// The list's own keys: duplicate, delete, undo and redo, move, clear and undo, several rows at once.
+TEST_F(Editor, ListKeysDuplicateDeleteMoveAndUndoEveryStep) {
+  start({"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"});
+  const std::vector<std::string> a{"j-65,0:10;|row", "j-66,0:10;|row", "j-67,0:10;|row"};
+  click_row(0);
+  keys("ctrl+d");
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[0], a[1], a[2]}));
+  EXPECT_EQ(list().list_selection(), 1) << "the copy is selected";
+  keys("Delete");
+  EXPECT_EQ(rows_of(list()), a);
+  keys("ctrl+z ctrl+z");
+  EXPECT_EQ(rows_of(list()), a);
+  EXPECT_EQ(list().list_selection(), 0) << "the selection of the first step comes back";
+  keys("ctrl+y");
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[0], a[1], a[2]}));
+  keys("ctrl+Down");
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
+  EXPECT_EQ(list().list_selection(), 2) << "the moved row stays selected";
+
+  app->control("动作按钮x").click();  // 清空动作
+  EXPECT_EQ(list().list_count(), 0);
+  click_row(0);
+  keys("ctrl+z");
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
+
+  // Two rows selected with Shift: the button deletes both, as the key does.
+  click_row(1);
+  keys("shift+Down");
+  app->control("动作按钮3").click();
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[2]}));
+  click_row(0);
+  keys("ctrl+a Delete");
+  EXPECT_EQ(list().list_count(), 0);
+  keys("ctrl+z");
+  EXPECT_EQ(list().list_count(), 2);
+}
+
+// Rows copied from one script paste into another whole; text from elsewhere gives its action lines.
+TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
+  dir.write("zuroro_other.ini", script_file(1, {"s-1,1:20;"}));
+  start({"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"});
+  const Control combo = app->control("组合框_脚本列表");
+  ASSERT_EQ(combo.combo_items().size(), 2u);
+  const int base = combo.combo_items()[0] == "zuroro_base.ini" ? 0 : 1;
+  combo.select_combo(base);
+  app->sync();
+  click_row(1);
+  keys("shift+Down ctrl+c");
+  EXPECT_EQ(clipboard(), L"j-66,0:10;\trow\r\nj-67,0:10;\trow\r\n");
+
+  combo.select_combo(1 - base);
+  EXPECT_TRUE(wait_until([&] { return list().list_count() == 1; }));
+  click_row(5);  // below the rows: nothing selected, the rows go at the end
+  keys("ctrl+v");
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"s-1,1:20;|row", "j-66,0:10;|row", "j-67,0:10;|row"}));
+
+  set_clipboard(L"j2-17,49:300;\tcopy all\r\nnot a row\r\n\r\ny-1,2:3;\r\n");
+  click_row(5);
+  xdo::key("ctrl+v");
+  const MsgBox box = app->wait_message_box("霜岭编程");
+  EXPECT_EQ(box.text, "已粘贴 2 行动作，跳过 1 行不是动作代码的文字。");
+  box.press();
+  app->sync();
+  EXPECT_EQ(list().list_count(), 5);
+  EXPECT_EQ(rows_of(list())[3], "j2-17,49:300;|copy all");
+  EXPECT_EQ(rows_of(list())[4], "y-1,2:3;|");
 }
 
 TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {

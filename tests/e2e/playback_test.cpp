@@ -2,6 +2,8 @@
 // program of ours receiving exactly the script's input, in each order, until the repeat count or Home
 // ends the run.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -117,6 +119,35 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{2, std::vector<std::string>{"kd65", "ku65", "kd66", "ku66", "kd66", "ku66", "ku65", "kd65", "ku65"}},
         std::pair{3, std::vector<std::string>{"kd65", "ku65", "kd66", "ku66", "kd66", "ku66", "kd65", "ku65"}}),
     [](const auto& info) { return "Order" + std::to_string(info.param.first); });
+
+// The action list's menu: "从此行开始回放" on row 2 plays B and C, then whole passes until the count;
+// "回放选中行一次" plays the selected rows once and ends the run as a reached count does.
+TEST_F(Playback, TheListMenuBeginsARunAtARowOrPlaysTheSelectedRowsOnce) {
+  start(script_file(2, {"j-65,0:400;", "j-66,0:1500;", "j-67,0:100;"}), 1, 0);
+  app->control("button_do_code").click();
+  const Control list = app->control("超级列表框1");
+  auto menu_on_row = [&](int row, std::string_view keys) {
+    app->activate();
+    const RECT r = list.screen_rect();
+    const RECT header = Control(reinterpret_cast<HWND>(list.send(LVM_GETHEADER))).screen_rect();
+    const int height = HIWORD(list.send(LVM_GETITEMSPACING, TRUE));
+    xdo::click({r.left + 30, header.bottom + height * row + height / 2}, 3);
+    ASSERT_TRUE(wait_until([] { return FindWindowW(L"#32768", nullptr) != nullptr; }, 3000ms)) << "no menu";
+    xdo::key(keys);
+    target->activate();  // the first row waits 1.5 s: the keys go to the target
+  };
+  menu_on_row(1, "Up Up Return");  // the menu's last two items: 从此行开始回放, 回放选中行一次
+  wait_stopped();
+  EXPECT_EQ(trace(target->events()),
+            (std::vector<std::string>{"kd66", "ku66", "kd67", "ku67", "kd65", "ku65", "kd66", "ku66", "kd67", "ku67"}));
+
+  const size_t before = target->events().size();
+  app->control("debug").set_text("");
+  menu_on_row(1, "Up Return");
+  wait_stopped();
+  const std::vector<Event> all = target->events();
+  EXPECT_EQ(trace({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}), (std::vector<std::string>{"kd66", "ku66"}));
+}
 
 TEST_F(Playback, HomeDuringALongDelayStopsAtOnceAndReleasesTheHeldKey) {
   start(script_file(0, {"j-65,1:0;", "j-66,0:3000;"}), 1, 0);

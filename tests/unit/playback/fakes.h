@@ -147,7 +147,7 @@ struct Rig {
   FakeHost host{rec, run};
   Devices devices() { return {normal, enhanced, clock, waiter}; }
 
-  Ending play() { return play_program(host, devices(), run); }
+  Ending play(const Start& start = {}) { return play_program(host, devices(), run, start); }
   void play_generic_mode() { play_generic(host, devices(), run); }
   // Stops the run right after the n-th event (counted from 1) equal to `event`.
   void stop_after(const std::string& event, int n = 1) {

@@ -86,6 +86,32 @@ TEST(ProgramPlayback, FourOrdersPlayTheEdgeCaseRunsExactly) {
   }
 }
 
+// A run begun at a row: its first pass from there (upwards in a reverse pass), the passes after it
+// whole; a run of some rows plays them once, top down, and ends as a reached count does.
+TEST(ProgramPlayback, ARunBegunAtARowOrOverSomeRows) {
+  const struct {
+    const char* what;
+    int order;
+    const char* repeat;
+    Start start;
+    Events expected;
+  } cases[] = {
+      {"from row 2, top down", 0, "2", {1, {}}, cat({H0, F2, F3, T1, H0, F1, F2, F3, T2, END})},
+      {"from row 2, bottom up", 1, "2", {1, {}}, cat({H1, B2, B1, T1, H1, B3, B2, B1, T2, END})},
+      {"from past the last row: whole", 0, "1", {7, {}}, cat({H0, F1, F2, F3, T1, END})},
+      {"rows 1 and 3 once", 0, "0", {-1, {0, 2, 9}}, cat({H0, F1, F3, {"stop_all"}})},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.host.rows = {R1, R2, R3};
+    rig.host.order_index = c.order;
+    rig.host.repeat = {c.repeat};
+    EXPECT_EQ(rig.play(c.start), Ending::Stopped) << c.what;
+    EXPECT_EQ(rig.rec.events, c.expected) << c.what;
+    EXPECT_FALSE(rig.run.live()) << c.what;
+  }
+}
+
 // Wherever the stop lands, the run's record ends there: no further input, log line, selection,
 // title or wait.
 TEST(ProgramPlayback, StopAtAnyStepIsFinal) {
