@@ -1,5 +1,7 @@
 #include "editor/action_list_win.h"
 
+#include <windowsx.h>
+
 #include "support/wide_win.h"
 
 namespace sk {
@@ -41,12 +43,31 @@ LRESULT CALLBACK ActionList::key_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
   auto* self = reinterpret_cast<ActionList*>(data);
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   switch (msg) {
+    case WM_GETDLGCODE:
+      if (self->dragging_) return DLGC_WANTALLKEYS;  // Esc ends the drag, not the dialog
+      break;
     case WM_KEYDOWN:
+      if (self->dragging_ && wp == VK_ESCAPE) {
+        ReleaseCapture();
+        return 0;
+      }
       if (self->on_key_ && self->on_key_(static_cast<int>(wp), ctrl)) return 0;
       break;
     case WM_CHAR:
       // Ctrl+letters arrive as control characters too; the list would search its rows for them.
       if (ctrl && wp < 0x20) return 0;
+      break;
+    case WM_LBUTTONUP:
+      if (self->dragging_) {
+        self->dragging_ = false;
+        ReleaseCapture();
+        const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        self->splice(editor::drop_selected(self->rows_, self->selection(), self->drop_row(at)));
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      self->dragging_ = false;  // Esc, another window: the drag ends with nothing moved
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, &ActionList::key_proc, kKeySubclassId);
@@ -179,6 +200,31 @@ void ActionList::set_selection(const editor::Selection& s) {
   if (s.focus >= 0 && static_cast<size_t>(s.focus) < rows_.size()) set_state(list_, s.focus, LVIS_FOCUSED, LVIS_FOCUSED);
   if (shown >= 0 && static_cast<size_t>(shown) < rows_.size())
     SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(shown), FALSE);
+}
+
+void ActionList::begin_drag() {
+  if (selected() < 0) return;
+  dragging_ = true;
+  SetCapture(list_);
+}
+
+size_t ActionList::drop_row(POINT at) const {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  const auto item = static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (item < 0) {
+    // Above the first visible row (the header): before it; anywhere else outside the rows: the end.
+    const auto top = static_cast<int>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
+    RECT first{LVIR_BOUNDS};
+    if (count() > 0 && SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&first)) &&
+        at.y < first.top)
+      return static_cast<size_t>(top);
+    return count();
+  }
+  RECT r{LVIR_BOUNDS};
+  SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+  // The lower half of a row drops below it.
+  return static_cast<size_t>(item) + (at.y >= (r.top + r.bottom) / 2 ? 1 : 0);
 }
 
 void ActionList::select_all() { set_state(list_, -1, LVIS_SELECTED, LVIS_SELECTED); }

@@ -51,6 +51,8 @@ class ActionList {
   editor::Selection selection() const;
   void set_selection(const editor::Selection& s);
   void select_all();
+  // A drag of the selected rows began (LVN_BEGINDRAG): they move where the button is released.
+  void begin_drag();
   void set_column_title(int column, std::string_view title);
 
   // Answers the list view's request for a cell's text; true when handled.
@@ -67,7 +69,11 @@ class ActionList {
   mutable std::mutex rows_lock_;
   std::vector<script::Row> rows_;
   editor::History history_;
+  // The row the dragged rows go before, from a point in the list's client area.
+  size_t drop_row(POINT at) const;
+
   std::function<bool(int, bool)> on_key_;
+  bool dragging_ = false;
   std::wstring cell_;  // the text handed to the list view stays valid until the next request
 };
 

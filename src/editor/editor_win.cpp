@@ -418,6 +418,10 @@ bool ScriptEditor::on_notify(const NMHDR& n) {
     list_menu();
     return true;
   }
+  if (n.hwndFrom == shell_.rows.hwnd() && n.code == LVN_BEGINDRAG) {
+    shell_.rows.begin_drag();
+    return true;
+  }
   if (n.hwndFrom != shell_.rows.hwnd() || n.code != NM_DBLCLK) return false;
   if (editor::quick_edit_opens(shell_.rows.selected())) quick_edit();
   return true;

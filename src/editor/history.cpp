@@ -210,6 +210,39 @@ Splice move_selected(const Rows& rows, const Selection& selection, Direction dir
   return s;
 }
 
+Splice drop_selected(const Rows& rows, const Selection& selection, size_t before) {
+  const std::vector<size_t> sel = selected_rows(selection, rows.size());
+  if (sel.empty()) return nothing(selection);
+  before = std::min(before, rows.size());
+  const size_t lo = std::min(sel.front(), before);
+  const size_t hi = std::max(sel.back() + 1, before);  // exclusive
+  // The span rebuilt: the unselected rows above the drop point, the moved rows, then the rest.
+  std::vector<size_t> order;
+  for (size_t r = lo; r < before; ++r)
+    if (!std::binary_search(sel.begin(), sel.end(), r)) order.push_back(r);
+  const size_t first_moved = lo + order.size();
+  order.insert(order.end(), sel.begin(), sel.end());
+  for (size_t r = before; r < hi; ++r)
+    if (!std::binary_search(sel.begin(), sel.end(), r)) order.push_back(r);
+  bool same = true;
+  for (size_t i = 0; i < order.size(); ++i) same = same && order[i] == lo + i;
+  if (same) return nothing(selection);
+
+  Splice s{lo, hi - lo, {}, {}};
+  s.inserted.reserve(order.size());
+  for (size_t r : order) s.inserted.push_back(rows[r]);
+  for (size_t i = 0; i < sel.size(); ++i) s.after.rows.push_back(first_moved + i);
+  s.after.focus = selection.focus;
+  if (selection.focus >= 0) {
+    const auto f = static_cast<size_t>(selection.focus);
+    if (f >= lo && f < hi) {
+      const auto at = std::find(order.begin(), order.end(), f) - order.begin();
+      s.after.focus = static_cast<int>(lo + static_cast<size_t>(at));
+    }
+  }
+  return s;
+}
+
 Splice paste_rows(const Rows& rows, const Selection& selection, Rows pasted) {
   if (pasted.empty()) return nothing(selection);
   const std::vector<size_t> sel = selected_rows(selection, rows.size());

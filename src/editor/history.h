@@ -103,6 +103,11 @@ enum class Direction { Up, Down };
 // moved rows stay selected and the focus follows its row.
 Splice move_selected(const std::vector<script::Row>& rows, const Selection& selection, Direction direction);
 
+// A drag and drop: the selected rows, in list order, go to stand right before row `before` as it is
+// now (== the row count: at the end), the rows between closing up. Nothing when that leaves every
+// row where it was. The moved rows stay selected; the focus follows its row.
+Splice drop_selected(const std::vector<script::Row>& rows, const Selection& selection, size_t before);
+
 // The pasted rows go after the focused row when rows are selected (after the last selected row when
 // the focus names no row), else at the end. They are selected and the first of them is focused.
 Splice paste_rows(const std::vector<script::Row>& rows, const Selection& selection,

@@ -326,6 +326,17 @@ void click(POINT p, int button, int repeat) {
   run("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat " + std::to_string(repeat) +
       " " + std::to_string(button));
 }
+void drag(POINT from, POINT to) {
+  // Down, a few steps on the way (a drag starts once the pointer has left the press's little box),
+  // up: each a command of its own, as a hand would do it.
+  run("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
+  for (int i = 1; i <= 4; ++i) {
+    Sleep(60);
+    move({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+  }
+  Sleep(60);
+  run("mouseup 1");
+}
 }  // namespace xdo
 
 // ---- Program directory ---------------------------------------------------------------------------------

@@ -79,6 +79,7 @@ void key(std::string_view keys);   // space-separated xdotool key names: "Home",
 void type(std::string_view text);  // types text (ASCII) with xdotool's default delay
 void move(POINT screen);           // moves the pointer to a screen position
 void click(POINT screen, int button = 1, int repeat = 1);  // moves, then clicks (4/5 = wheel up/down)
+void drag(POINT from, POINT to);   // left button down at `from`, moved to `to` in steps, released
 }  // namespace xdo
 
 // ---- Program directory ----------------------------------------------------------------------------

@@ -57,11 +57,15 @@ struct Editor : ::testing::Test {
   // clicks the empty part below the rows.
   void click_row(int row) const {
     app->activate();
+    xdo::click(row_point(row));
+    app->sync();
+  }
+  // The middle of a row on screen, moved down by `below` pixels.
+  POINT row_point(int row, int below = 0) const {
     const RECT r = list().screen_rect();
     const RECT header = Control(reinterpret_cast<HWND>(list().send(LVM_GETHEADER))).screen_rect();
     const int height = HIWORD(list().send(LVM_GETITEMSPACING, TRUE));
-    xdo::click({r.left + 30, header.bottom + height * row + height / 2});
-    app->sync();
+    return {r.left + 30, header.bottom + height * row + height / 2 + below};
   }
   // Keys typed into the list, each awaited until the app has handled it.
   void keys(std::string_view keys) const {
@@ -279,6 +283,22 @@ TEST_F(Editor, ListKeysDuplicateDeleteMoveAndUndoEveryStep) {
   EXPECT_EQ(list().list_count(), 0);
   keys("ctrl+z");
   EXPECT_EQ(list().list_count(), 2);
+}
+
+// Rows dragged in the list move where the button is released, as one step of the history.
+TEST_F(Editor, DraggedRowsMoveWhereTheyAreDropped) {
+  start({"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"});
+  const std::vector<std::string> a{"j-65,0:10;|row", "j-66,0:10;|row", "j-67,0:10;|row"};
+  app->activate();
+  xdo::drag(row_point(0), row_point(2, 4));  // the lower half of the last row: below it
+  app->sync();
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[1], a[2], a[0]}));
+  EXPECT_EQ(list().list_selection(), 2);
+  keys("ctrl+z");
+  EXPECT_EQ(rows_of(list()), a);
+  xdo::drag(row_point(2), row_point(0, -4));  // the upper half of the first row: above it
+  app->sync();
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[2], a[0], a[1]}));
 }
 
 // Rows copied from one script paste into another whole; text from elsewhere gives its action lines.

@@ -344,5 +344,37 @@ TEST(EditorRows, PasteGoesAfterTheFocusedRowOrAtTheEnd) {
   EXPECT_TRUE(paste_rows(rows, sel({0}, 0), {}).empty());
 }
 
+TEST(EditorRows, DropPutsTheSelectionBeforeTheTargetRow) {
+  struct DropCase {
+    OpCase op;
+    size_t before;
+  } const cases[] = {
+      {{"nothing selected", sel({}, 1), "abcde", sel({}, 1)}, 3},
+      {{"onto itself", sel({1}, 1), "abcde", sel({1}, 1)}, 1},
+      {{"just below itself", sel({1}, 1), "abcde", sel({1}, 1)}, 2},
+      {{"down", sel({0}, 0), "bcade", sel({2}, 2)}, 3},
+      {{"up", sel({3}, 3), "adbce", sel({1}, 1)}, 1},
+      {{"to the end", sel({1}, 1), "acdeb", sel({4}, 4)}, 5},
+      {{"past the end: the end", sel({0}, 0), "bcdea", sel({4}, 4)}, 99},
+      {{"non-contiguous down, focus on the second", sel({0, 2}, 2), "bdace", sel({2, 3}, 3)}, 4},
+      {{"non-contiguous up", sel({2, 4}, 2), "acebd", sel({1, 2}, 1)}, 1},
+      {{"focus on a row that closes up", sel({0}, 1), "bcade", sel({2}, 0)}, 3},
+  };
+  for (const DropCase& c : cases) {
+    const size_t before = c.before;
+    Rows rows = rows_of("abcde");
+    const Splice splice = drop_selected(rows, c.op.selection, before);
+    History history;
+    const bool changed = history.apply(rows, splice, c.op.selection);
+    EXPECT_EQ(changed, std::string_view(c.op.want) != "abcde") << c.op.what;
+    EXPECT_EQ(names(rows), c.op.want) << c.op.what;
+    EXPECT_EQ(splice.after, c.op.after) << c.op.what;
+    if (changed) {
+      EXPECT_EQ(history.undo(rows), c.op.selection) << c.op.what;
+      EXPECT_EQ(names(rows), "abcde") << c.op.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sk::editor
