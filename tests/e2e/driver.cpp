@@ -760,11 +760,32 @@ App App::launch(const ProgramDir& dir) {
   return App(Process(dir.install_exe(), {std::wstring(sk::kTestSeamsSwitch)}));
 }
 
+namespace {
+
+// The session's desktop (Wine's explorer with its taskbar) has been seen gone under load, and then no
+// program can make its window. Started again here, once, with a line saying so; false when it was
+// there all along or does not come back.
+bool restart_missing_desktop() {
+  if (FindWindowW(L"Shell_TrayWnd", nullptr)) return false;
+  std::printf("[driver] the session's desktop was gone: starting it again\n");
+  std::fflush(stdout);
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  std::wstring command = L"explorer.exe /desktop=Default,1280x1024";
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return wait_until([] { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }, 10000ms);
+}
+
+}  // namespace
+
 App App::start(const ProgramDir& dir, Ms timeout) {
   // A copy left running (also one hidden in the tray) would make this one refuse to start.
   if (HWND other = FindWindowW(kMainWindowClass, nullptr))
     fail("another SlateKeeper is already running (process " + std::to_string(window_pid(other)) + ")");
   App app = launch(dir);
+  if (!app.wait_main_window(timeout) && app.wait_exit(0ms) && restart_missing_desktop()) app = launch(dir);
   if (!app.wait_main_window(timeout)) {
     const auto code = app.wait_exit(0ms);
     fail("SlateKeeper showed no main window" +
