@@ -27,11 +27,8 @@ void HangupController::toggle() {
   // With the one-minute delay the window shows the run at once and the minute passes first; without
   // it the run starts before the window shows it: redraws and the sound cost milliseconds the first
   // row must not wait for, and nothing of this is visible in between.
-  const bool delayed = shell_.delay_requested();
-  if (delayed) {
-    show_running();
-    if (!shell_.delayed_start([this] { return runner_.active(); })) return;
-  }
+  bool delayed = false;
+  if (!pass_start_delay(delayed)) return;
   HWND page = GetParent(window_.control(IDC_ONLINE));
   const bool generic = IsDlgButtonChecked(page, IDC_MODE_GENERIC) == BST_CHECKED;
   const bool program = IsDlgButtonChecked(page, IDC_MODE_PROGRAM) == BST_CHECKED;
@@ -71,15 +68,19 @@ void HangupController::toggle() {
 void HangupController::play_rows(playback::Start start) {
   if (window_.exiting() || running() || shell_.rows.count() == 0) return;
   shell_.arm_process_guard();
-  const bool delayed = shell_.delay_requested();
-  if (delayed) {
-    show_running();
-    if (!shell_.delayed_start([this] { return runner_.active(); })) return;
-  }
+  bool delayed = false;
+  if (!pass_start_delay(delayed)) return;
   runner_.start_programming_run(playback::texts::Origin::Toggle, std::move(start));
   if (!delayed) show_running();
   sound::play(sound::Effect::HangupStart);
   set_running_picture(2);
+}
+
+bool HangupController::pass_start_delay(bool& delayed) {
+  delayed = shell_.delay_requested();
+  if (!delayed) return true;
+  show_running();
+  return shell_.delayed_start([this] { return runner_.active(); });
 }
 
 void HangupController::show_running() {

@@ -42,6 +42,9 @@ class HangupController final : public ui::Feature {
 
  private:
   void show_running();
+  // The one-minute delay of a start, when its box asks for it: the window shows the run at once and
+  // the minute passes first. False when the start is void by then; `delayed` says whether it waited.
+  bool pass_start_delay(bool& delayed);
 
   HangupShell shell_;
   ui::Window& window_;

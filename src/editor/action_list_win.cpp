@@ -16,19 +16,14 @@ void set_state(HWND list, int row, UINT state, UINT mask) {
   SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-// The selection an edit of one row leaves (the list view keeps selections on their indexes): rows
-// from `at` on move by `shift`, a removed row's selection goes.
-editor::Selection shifted(editor::Selection s, size_t at, long shift) {
-  std::vector<size_t> rows;
-  for (size_t r : s.rows) {
-    if (r < at) rows.push_back(r);
-    else if (shift > 0 || r > at) rows.push_back(static_cast<size_t>(static_cast<long>(r) + shift));
-  }
-  s.rows = std::move(rows);
-  if (s.focus >= 0 && static_cast<size_t>(s.focus) >= at) {
-    if (shift < 0 && static_cast<size_t>(s.focus) == at) s.focus = -1;
-    else s.focus = static_cast<int>(s.focus + shift);
-  }
+// The selection the list view leaves when it deletes row `at` (selections stay on their rows): the
+// row's own goes, the ones below move up.
+editor::Selection without_row(editor::Selection s, size_t at) {
+  std::erase(s.rows, at);
+  for (size_t& r : s.rows)
+    if (r > at) --r;
+  if (s.focus >= 0 && static_cast<size_t>(s.focus) == at) s.focus = -1;
+  else if (s.focus > 0 && static_cast<size_t>(s.focus) > at) --s.focus;
   return s;
 }
 
@@ -128,7 +123,7 @@ void ActionList::replace(size_t index, script::Row row) {
 void ActionList::erase(size_t index) {
   if (index >= count()) return;
   const editor::Selection before = selection();
-  apply(index, 1, {}, before, shifted(before, index, -1));
+  apply(index, 1, {}, before, without_row(before, index));
   // A virtual list takes a deleted item this way: its count and selection follow.
   SendMessageW(list_, LVM_DELETEITEM, index, 0);
   InvalidateRect(list_, nullptr, FALSE);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "ui/dialog_win.h"
 
 using namespace e2e;
 
@@ -225,29 +226,6 @@ TEST_F(Editor, ModifyOpensTheDialogThatMadeTheRowWithItsValues) {
   EXPECT_EQ(app->control_in(combo, "动作/编辑框ys").text(), "1000");
 }
 
-std::wstring clipboard() {
-  std::wstring text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
-void set_clipboard(std::wstring_view text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  auto* p = static_cast<wchar_t*>(GlobalLock(data));
-  text.copy(p, text.size());
-  p[text.size()] = L'\0';
-  GlobalUnlock(data);
-  SetClipboardData(CF_UNICODETEXT, data);
-  CloseClipboard();
-}
-
 // The list's own keys: duplicate, delete, undo and redo, move, clear and undo, several rows at once.
 TEST_F(Editor, ListKeysDuplicateDeleteMoveAndUndoEveryStep) {
   start({"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"});
@@ -312,7 +290,7 @@ TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
   app->sync();
   click_row(1);
   keys("shift+Down ctrl+c");
-  EXPECT_EQ(clipboard(), L"j-66,0:10;\trow\r\nj-67,0:10;\trow\r\n");
+  EXPECT_EQ(sk::ui::clipboard_text(nullptr), L"j-66,0:10;\trow\r\nj-67,0:10;\trow\r\n");
 
   combo.select_combo(1 - base);
   EXPECT_TRUE(wait_until([&] { return list().list_count() == 1; }));
@@ -320,7 +298,7 @@ TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
   keys("ctrl+v");
   EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"s-1,1:20;|row", "j-66,0:10;|row", "j-67,0:10;|row"}));
 
-  set_clipboard(L"j2-17,49:300;\tcopy all\r\nnot a row\r\n\r\ny-1,2:3;\r\n");
+  ASSERT_TRUE(sk::ui::set_clipboard_text(nullptr, L"j2-17,49:300;\tcopy all\r\nnot a row\r\n\r\ny-1,2:3;\r\n"));
   click_row(5);
   xdo::key("ctrl+v");
   const MsgBox box = app->wait_message_box("霜岭编程");
