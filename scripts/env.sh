@@ -72,9 +72,9 @@ sk_start_desktop() {
 }
 
 # Several sessions side by side for the Wine layers: session i has its own display, prefix, wineserver,
-# desktop and test service, and its variables in $SK_SESSIONS_DIR/<i>.env. ctest hands each test one
-# session (the "desktop" resource; scripts/wine-test.sh reads the file), so tests that wait mostly on
-# timers and windows overlap without sharing a desktop, focus or pointer. The first session also
+# desktop and test service, and its variables in $SK_SESSIONS_DIR/<i>.env. Each test takes a free
+# session for itself (scripts/wine-test.sh locks its file), so tests that wait mostly on timers and
+# windows overlap without sharing a desktop, focus or pointer. The first session also
 # stays in this shell's environment for test discovery and hand runs. Everything ends on exit.
 sk_sessions() {
   local n=$1 i base=$WINEPREFIX
@@ -96,9 +96,6 @@ sk_sessions() {
     printf 'export DISPLAY=%q WINEPREFIX=%q SK_SERVICE_PORT=%q SK_SERVICE_TLS_PORT=%q\n' \
       "$DISPLAY" "$WINEPREFIX" "$SK_SERVICE_PORT" "$SK_SERVICE_TLS_PORT" >"$SK_SESSIONS_DIR/$i.env"
   done
-  printf '{"version":{"major":1,"minor":0},"local":[{"desktop":[%s]}]}\n' \
-    "$(for ((i = 0; i < n; i++)); do printf '%s{"id":"%d","slots":1}' "$([ $i -gt 0 ] && echo ,)" $i; done)" \
-    >"$SK_SESSIONS_DIR/resources.json"
   export SK_SESSIONS_DIR SK_XVFB_PID
 }
 

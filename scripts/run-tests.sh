@@ -16,7 +16,7 @@ need_x() {
   [ -n "${SK_SESSIONS_DIR:-}" ] || sk_sessions "$sessions" || exit 1
 }
 wine_ctest() {
-  ctest --test-dir "build/$SK_TEST_ARCH" --resource-spec-file "$SK_SESSIONS_DIR/resources.json" -j"$sessions" \
+  ctest --test-dir "build/$SK_TEST_ARCH" -j"$sessions" \
     --output-on-failure --timeout 300 "$@"
 }
 

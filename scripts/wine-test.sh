@@ -7,10 +7,21 @@
 set -uo pipefail
 wine=$1
 shift
-# Under the runner's sessions ctest names the one this test holds ("id:1,slots:1").
-if [ -n "${CTEST_RESOURCE_GROUP_0_DESKTOP:-}" ] && [ -n "${SK_SESSIONS_DIR:-}" ]; then
-  id=${CTEST_RESOURCE_GROUP_0_DESKTOP#id:}
-  source "$SK_SESSIONS_DIR/${id%%,*}.env" || exit 1
+# Under the runner's sessions the test takes the first free one and holds it until it ends (a lock on
+# the session's file, fd 9, which no Wine process inherits): one test per session, whatever ctest
+# runs side by side.
+if [ -n "${SK_SESSIONS_DIR:-}" ]; then
+  while :; do
+    for env in "$SK_SESSIONS_DIR"/*.env; do
+      exec 9>"${env%.env}.lock"
+      if flock -n 9; then
+        source "$env" || exit 1
+        break 2
+      fi
+      exec 9>&-
+    done
+    sleep 0.05
+  done
 fi
 out=$(mktemp "${TMPDIR:-/tmp}/sk-test-out.XXXXXX")
 trap 'rm -f "$out"' EXIT
@@ -19,7 +30,7 @@ trap 'rm -f "$out"' EXIT
 run_once() {
   local t0 t1
   t0=$(date +%s%N)
-  "$wine" "$@" 2>&1 | tee "$out"
+  "$wine" "$@" 9>&- 2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   t1=$(date +%s%N)
   ms=$(( (t1 - t0) / 1000000 ))

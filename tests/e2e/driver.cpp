@@ -688,9 +688,15 @@ void activate(HWND hwnd) {
   // Wine's SetForegroundWindow from another process neither raises the window, as Windows does, nor
   // moves the X input focus to it, so the X server would still send the keys to the window before
   // (where they are lost). Raise it ourselves and focus its X window.
+  // A window it owns (the welcome window, a dialog) always stays above it and does not count.
+  const auto owned = [&](HWND w) {
+    for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+      if (o == hwnd) return true;
+    return false;
+  };
   const auto in_front = [&] {
     for (HWND w = GetWindow(hwnd, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
-      if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+      if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) && !owned(w)) return false;
     }
     return true;
   };

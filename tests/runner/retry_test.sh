@@ -61,14 +61,21 @@ summary=$(sk_retry_summary "$work/retries")
 [[ $summary == "retried 1 test process that never started: x_tests.exe Suite.Case" ]] ||
   { echo "FAIL: summary: $summary"; fails=$((fails + 1)); }
 [ -z "$(sk_retry_summary "$work/none")" ] || { echo "FAIL: a summary without retries"; fails=$((fails + 1)); }
-# A test holding session 1 of the runner's sessions runs on that session's display and prefix.
+# A test takes the first free one of the runner's sessions and runs on its display and prefix: with
+# session 0 held by another test it gets session 1; a process it leaves behind (as Wine leaves its
+# server) does not keep the session locked, so the next test may take it.
 mkdir -p "$work/sessions"
 echo "export DISPLAY=:70 WINEPREFIX=/p0" >"$work/sessions/0.env"
 echo "export DISPLAY=:71 WINEPREFIX=/p1" >"$work/sessions/1.env"
-printf '#!/bin/sh\necho "$DISPLAY $WINEPREFIX"\n' >"$work/env-wine"
+printf '#!/bin/sh\nsleep 3 >/dev/null 2>&1 &\necho "$DISPLAY $WINEPREFIX"\n' >"$work/env-wine"
 chmod +x "$work/env-wine"
-seen=$(CTEST_RESOURCE_GROUP_COUNT=1 CTEST_RESOURCE_GROUP_0=desktop CTEST_RESOURCE_GROUP_0_DESKTOP=id:1,slots:1 \
-       SK_SESSIONS_DIR=$work/sessions "$runner" "$work/env-wine" x_tests.exe 2>&1)
-[ "$seen" = ":71 /p1" ] || { echo "FAIL: session 1 ran as: $seen"; fails=$((fails + 1)); }
+exec 8>"$work/sessions/0.lock"
+flock -n 8 || { echo "FAIL: could not hold session 0"; fails=$((fails + 1)); }
+seen=$(SK_SESSIONS_DIR=$work/sessions "$runner" "$work/env-wine" x_tests.exe 2>&1 8>&-)
+[ "$seen" = ":71 /p1" ] || { echo "FAIL: beside a held session 0 the test ran as: $seen"; fails=$((fails + 1)); }
+exec 8>&-
+flock -n "$work/sessions/1.lock" true || { echo "FAIL: session 1 stayed locked after its test"; fails=$((fails + 1)); }
+seen=$(SK_SESSIONS_DIR=$work/sessions "$runner" "$work/env-wine" x_tests.exe 2>&1 8>&-)
+[ "$seen" = ":70 /p0" ] || { echo "FAIL: with both free the test ran as: $seen"; fails=$((fails + 1)); }
 [ $fails -eq 0 ] && echo "runner retry: all cases passed"
 exit $fails
