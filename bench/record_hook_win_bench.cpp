@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
   HWND main = CreateWindowExW(0, wc.lpszClassName, L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                               wc.hInstance, nullptr);
   std::vector<sk::script::Row> rows;
-  sk::record::open_recorder({main, [] {}, [] { return std::string("Home键"); }, [&] { rows.clear(); },
+  sk::record::open_recorder({main, [] {}, [] { return std::string("Home键"); }, [](HWND) { return true; },
+                             [&](bool clear) {
+                               if (clear) rows.clear();
+                             },
                              [&](std::vector<sk::script::Row> r) { rows.insert(rows.end(), r.begin(), r.end()); }});
   HWND window = FindWindowW(nullptr, sk::widen(sk::record::texts::kCaption).c_str());
   if (!window) {

@@ -15,8 +15,14 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
                 if (window.exiting()) return;
                 record::open_recorder({window.hwnd(), [&window] { window.set_topmost(false); },
                                        [this] { return hotkeys.name(RunnerHotkeys::Hangup); },
-                                       [this] { action_list.clear(); },
-                                       [this](std::vector<script::Row> rows) { action_list.append(std::move(rows)); }});
+                                       [this](HWND owner) { return editor.may_drop_rows(owner); },
+                                       [this](bool clear) {
+                                         action_list.begin_group();
+                                         if (clear) action_list.clear_in_group();
+                                       },
+                                       [this](std::vector<script::Row> rows) {
+                                         action_list.append_in_group(std::move(rows));
+                                       }});
               },
               [this] { return hangup.running(); },
               [this](int row) { hangup.play_rows({row, {}}); },
@@ -69,7 +75,7 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
                               return desktops.captions();
                             },
                             [this](int desktop) { desktops.switch_to(desktop); },
-                            [&window] { window.exit_program(); }}),
+                            [&window] { window.exit_asked(); }}),
       // The exit's order: windows that hand work to others close first; the hotkeys go before the
       // runners they start; the clicker's ticker stops before anything its ticks use; stop all comes
       // after every runner took its own stop; the desktops show their hidden windows last.

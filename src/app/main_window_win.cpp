@@ -227,7 +227,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       switch (id) {
         case IDC_BTN_TOPMOST: set_topmost(!topmost_); return TRUE;
         case IDC_BTN_MINIMIZE: ShowWindow(hwnd_, SW_MINIMIZE); return TRUE;
-        case IDC_BTN_EXIT: exit_program(); return TRUE;
+        case IDC_BTN_EXIT: exit_asked(); return TRUE;
         case IDC_BTN_SKIN: f.presentation.next_skin(); return TRUE;
         case IDC_BTN_DO_MOVIE: open_movie_page(); return TRUE;
         case IDC_BTN_DO_MUSIC: f.music.open(hwnd_, values_.notices.muisc, *f.launcher); return TRUE;
@@ -276,7 +276,7 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     case WM_CLOSE:
-      exit_program();
+      exit_asked();
       return TRUE;
     case WM_DESTROY:
       destroying_ = true;
@@ -342,6 +342,11 @@ void MainWindow::report_write_failure(Report report) {
   const std::string file = narrow(settings_.path().wstring());
   if (report == Report::Log) log_->append(texts::settings_write_failed_line(file));
   else message(texts::settings_write_failed(file), texts::kCannotSaveTitle, MB_ICONWARNING);
+}
+
+void MainWindow::exit_asked() {
+  if (exiting_ || !features_->editor.may_drop_rows()) return;
+  exit_program();
 }
 
 void MainWindow::exit_program() {

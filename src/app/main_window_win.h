@@ -39,6 +39,9 @@ class MainWindow final : public ui::Window {
   // a bound, removes the tray icon and ends the message loop (or the process, when a thread would not
   // end). Callable from any handler on the UI thread; a second call does nothing.
   void exit_program();
+  // The user's way out (the exit button, the close box, the tray): unsaved rows are asked about
+  // first. Unattended exits (a timed shutdown) go straight to exit_program().
+  void exit_asked();
   int exit_code() const { return 0; }
 
   // ui::Window

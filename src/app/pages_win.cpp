@@ -210,7 +210,16 @@ class ProgramPage final : public Page {
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);
-      if (i >= 0) features_.library.load(window_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i)));
+      if (i < 0) return true;
+      const std::string chosen = window_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(i));
+      // A plan may load its script while the question is open: then that load stands, not this choice.
+      const unsigned loads = features_.library.loads();
+      if (!features_.editor.may_drop_rows() || features_.library.loads() != loads) {
+        features_.library.select_current();
+        return true;
+      }
+      features_.library.select_by_name(chosen);  // a save meanwhile selected the saved file
+      features_.library.load(chosen);
       return true;
     }
     if (id == IDC_ORDER && code == CBN_SELCHANGE) {

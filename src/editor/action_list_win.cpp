@@ -75,13 +75,56 @@ LRESULT CALLBACK ActionList::key_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
 
 bool ActionList::apply(size_t at, size_t remove, std::vector<script::Row> inserted, editor::Selection before,
                        editor::Selection after) {
-  std::lock_guard lock(rows_lock_);
-  return history_.apply(rows_, at, remove, std::move(inserted), std::move(before), std::move(after));
+  bool done = false;
+  {
+    std::lock_guard lock(rows_lock_);
+    done = history_.apply(rows_, at, remove, std::move(inserted), std::move(before), std::move(after));
+  }
+  tell_modified();
+  return done;
+}
+
+bool ActionList::apply_in_group(size_t at, size_t remove, std::vector<script::Row> inserted, editor::Selection after) {
+  bool done = false;
+  {
+    std::lock_guard lock(rows_lock_);
+    done = group_ == history_.changes()
+               ? history_.apply_joined(rows_, at, remove, std::move(inserted), std::move(after))
+               : history_.apply(rows_, at, remove, std::move(inserted), after, after);
+    if (done) group_ = history_.changes();  // nothing changed: the group has no step yet
+  }
+  tell_modified();
+  return done;
+}
+
+void ActionList::tell_modified() {
+  if (modified() == shown_modified_) return;
+  shown_modified_ = !shown_modified_;
+  if (on_modified_) on_modified_(shown_modified_);
+}
+
+void ActionList::mark_saved() {
+  history_.mark_saved();
+  tell_modified();
+}
+
+void ActionList::clear_in_group() {
+  apply_in_group(0, count(), {}, {});
+  SendMessageW(list_, LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+void ActionList::append_in_group(std::vector<script::Row> rows) {
+  if (rows.empty()) return;
+  apply_in_group(count(), 0, std::move(rows), selection());
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  SendMessageW(list_, LVM_ENSUREVISIBLE, rows_.size() - 1, FALSE);
+  InvalidateRect(list_, nullptr, FALSE);
 }
 
 void ActionList::set_rows(std::vector<script::Row> rows) {
   apply(0, count(), std::move(rows), selection(), {});
-  history_.mark_saved();
+  mark_saved();
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
   InvalidateRect(list_, nullptr, TRUE);
 }
@@ -148,6 +191,7 @@ bool ActionList::step(bool forward) {
     s = forward ? history_.redo(rows_) : history_.undo(rows_);
   }
   if (!s) return false;
+  tell_modified();
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
   set_selection(*s);
   InvalidateRect(list_, nullptr, FALSE);

@@ -37,8 +37,15 @@ class ActionList {
   bool redo();
   bool can_undo() const { return history_.can_undo(); }
   bool can_redo() const { return history_.can_redo(); }
-  void mark_saved() { history_.mark_saved(); }  // the rows are what the file holds now
+  void mark_saved();  // the rows are what the file holds now
   bool modified() const { return history_.modified(); }
+  // Called on the UI thread whenever modified() turns.
+  void on_modified(std::function<void(bool)> listener) { on_modified_ = std::move(listener); }
+  // A recording begins: its clear and the rows it appends until the next group are one undo step, as
+  // long as nothing else changes the list in between.
+  void begin_group() { group_ = kNoGroupEdit; }
+  void clear_in_group();
+  void append_in_group(std::vector<script::Row> rows);
 
   // Any thread: the rows are replaced only on the UI thread, under the lock these two take.
   size_t count() const;
@@ -64,6 +71,9 @@ class ActionList {
   // Records the splice; the caller updates the control.
   bool apply(size_t at, size_t remove, std::vector<script::Row> inserted, editor::Selection before,
              editor::Selection after);
+  // The same joined to the group's step when the group made the newest change.
+  bool apply_in_group(size_t at, size_t remove, std::vector<script::Row> inserted, editor::Selection after);
+  void tell_modified();
 
   HWND list_ = nullptr;
   mutable std::mutex rows_lock_;
@@ -73,6 +83,10 @@ class ActionList {
   size_t drop_row(POINT at) const;
 
   std::function<bool(int, bool)> on_key_;
+  std::function<void(bool)> on_modified_;
+  bool shown_modified_ = false;
+  static constexpr size_t kNoGroupEdit = static_cast<size_t>(-1);
+  size_t group_ = kNoGroupEdit;  // the history's change count after the group's last edit
   bool dragging_ = false;
   std::wstring cell_;  // the text handed to the list view stays valid until the next request
 };

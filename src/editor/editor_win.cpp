@@ -284,7 +284,7 @@ bool ScriptEditor::on_command(int id, int code) {
       else delete_selected_rows();
       return true;
     case IDC_ACTION_CLEAR:
-      shell_.rows.clear();
+      if (may_drop_rows()) shell_.rows.clear();
       return true;
     case IDC_SAVE_SCRIPT:
       if (auto refusal = save_refusal(shell_.rows.count())) show_message(main, *refusal);
@@ -300,6 +300,20 @@ bool ScriptEditor::on_command(int id, int code) {
 
 void ScriptEditor::attach() {
   shell_.rows.on_key([this](int vk, bool ctrl) { return on_list_key(vk, ctrl); });
+  shell_.rows.on_modified([this](bool modified) {
+    ShowWindow(window_.control(IDC_SCRIPT_MODIFIED), modified ? SW_SHOWNA : SW_HIDE);
+  });
+}
+
+bool ScriptEditor::may_drop_rows(HWND owner) {
+  // An empty list holds no work to lose (and the save would refuse it).
+  if (!shell_.rows.modified() || shell_.rows.count() == 0 || window_.exiting()) return true;
+  switch (ui::ask_or_cancel(owner ? owner : window_.hwnd(), {std::string(editor::texts::kUnsavedQuestion),
+                                             std::string(editor::texts::kUnsavedTitle), MessageIcon::Warning})) {
+    case IDYES: return save_dialog();
+    case IDNO: return true;
+    default: return false;
+  }
 }
 
 bool ScriptEditor::on_list_key(int vk, bool ctrl) {
@@ -632,11 +646,17 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           if (auto question = script::unsaveable_text_question(description, shell.rows.rows())) {
             if (!ui::ask(dlg, *question)) return TRUE;
           }
+          if (auto question = script::replace_question(shell.program_dir, name)) {
+            if (!ui::ask(dlg, *question)) return TRUE;
+          }
           const script::SaveResult r = script::save_script(shell.program_dir, name, description,
                                                            item_text(dlg, IDC_SAVE_REPEAT), shell.rows.rows(),
                                                            script::current_local_time());
+          if (r.saved) {
+            args->saved_name = r.name;
+            shell.rows.mark_saved();
+          }
           show_message(dlg, r.message);
-          if (r.saved) args->saved_name = r.name;
           EndDialog(dlg, IDOK);  // whether it saved or not
           return TRUE;
         }
@@ -654,14 +674,14 @@ INT_PTR CALLBACK save_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void ScriptEditor::save_dialog() {
+bool ScriptEditor::save_dialog() {
   SaveArgs args{&shell_, {}, 9, {}};
   DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SAVE_SCRIPT), window_.hwnd(), &save_proc,
                   reinterpret_cast<LPARAM>(&args));
-  if (args.saved_name.empty()) return;
-  // The new file shows in the script list, selected.
-  shell_.library.list();
-  shell_.library.select_by_name(args.saved_name);
+  if (args.saved_name.empty()) return false;
+  // The new file shows in the script list, selected: the rows are its rows now.
+  shell_.library.saved_as(args.saved_name);
+  return true;
 }
 
 // ---- Script viewer ----------------------------------------------------------------------------------

@@ -46,6 +46,10 @@ class ScriptEditor final : public ui::Feature {
   bool on_notify(const NMHDR& n);
   // The open editor dialogs, so the main loop lets them handle their own dialog keys.
   bool is_editor_dialog(HWND window) const;
+  // Before the rows are replaced: when they differ from their file, asks whether to save them first.
+  // True when the caller may go on (nothing to lose, "否", or "是" and saved); false keeps all as is.
+  // An empty list holds nothing to lose.
+  bool may_drop_rows(HWND owner = nullptr);  // owner: the question's window (the main window)
   // Its dialogs and the mouse-move dialogs close: no row can be placed after this.
   void close_windows() override;
 
@@ -56,7 +60,7 @@ class ScriptEditor final : public ui::Feature {
                    std::optional<editor::RowFields> first = std::nullopt);
   void place(script::Row row, const editor::EditState& state);
   void quick_edit();
-  void save_dialog();
+  bool save_dialog();  // true when the rows were saved
   void viewer();
   void forget(HWND dialog);
   // The action list's own commands (its keys and its right-click menu).

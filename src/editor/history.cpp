@@ -92,7 +92,30 @@ bool History::apply(Rows& rows, size_t at, size_t remove_count, Rows inserted, S
   swap_step(rows, step);
   steps_.push_back(std::move(step));
   ++position_;
+  ++changes_;
   while (steps_.size() > 1 && (steps_.size() > max_steps_ || bytes_ > max_bytes_)) drop_oldest();
+  return true;
+}
+
+bool History::apply_joined(Rows& rows, size_t at, size_t remove_count, Rows inserted, Selection after) {
+  at = std::min(at, rows.size());
+  remove_count = std::min(remove_count, rows.size() - at);
+  if (remove_count == 0 && inserted.empty()) return false;
+  if (position_ == 0 || position_ != steps_.size() || at < steps_.back().at ||
+      at + remove_count > steps_.back().at + steps_.back().in_list)
+    return apply(rows, at, remove_count, std::move(inserted), after, after);
+  Step& step = steps_.back();
+  // The rows removed are the step's own: undoing it puts back what it replaced in any case.
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at), rows.begin() + static_cast<std::ptrdiff_t>(at + remove_count));
+  rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(inserted.begin()),
+              std::make_move_iterator(inserted.end()));
+  step.in_list = step.in_list - remove_count + inserted.size();
+  step.after = std::move(after);
+  bytes_ -= step.bytes;
+  step.bytes = step_bytes(step);
+  bytes_ += step.bytes;
+  if (saved_ && *saved_ == dropped_ + position_) saved_.reset();  // the saved state is gone
+  ++changes_;
   return true;
 }
 
@@ -113,6 +136,7 @@ std::optional<Selection> History::undo(Rows& rows) {
   if (!can_undo()) return std::nullopt;
   Step& step = steps_[--position_];
   swap_step(rows, step);
+  ++changes_;
   return step.before;
 }
 
@@ -120,6 +144,7 @@ std::optional<Selection> History::redo(Rows& rows) {
   if (!can_redo()) return std::nullopt;
   Step& step = steps_[position_++];
   swap_step(rows, step);
+  ++changes_;
   return step.after;
 }
 
@@ -129,6 +154,7 @@ void History::clear() {
   dropped_ = 0;
   saved_ = 0;
   bytes_ = 0;
+  ++changes_;
 }
 
 void History::mark_saved() { saved_ = dropped_ + position_; }

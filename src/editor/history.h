@@ -42,6 +42,13 @@ class History {
   bool apply(std::vector<script::Row>& rows, size_t at, size_t remove_count, std::vector<script::Row> inserted,
              Selection before, Selection after);
   bool apply(std::vector<script::Row>& rows, Splice splice, Selection before);
+  // The same edit made part of the newest step, when nothing was undone since it and the edit lies
+  // within the rows that step put in the list: one undo then takes back both (a recording's rows
+  // arrive in batches). Otherwise a step of its own, with `after` as its selection before and after.
+  bool apply_joined(std::vector<script::Row>& rows, size_t at, size_t remove_count,
+                    std::vector<script::Row> inserted, Selection after);
+  // Counts the edits, undos and redos: two equal readings mean the history did not move between them.
+  size_t changes() const { return changes_; }
 
   // Reverts / repeats one step on `rows` and returns the selection to show then; nothing when there is
   // no step to undo / redo. `rows` must be the list the steps were applied to.
@@ -83,6 +90,7 @@ class History {
   size_t dropped_ = 0;   // steps dropped from the front since the last clear()
   std::optional<size_t> saved_ = 0;  // dropped_ + position_ at the save; nothing once unreachable
   size_t bytes_ = 0;
+  size_t changes_ = 0;
 };
 
 // The row operations of the list page, as splices over (rows, selection) that change neither. The

@@ -65,6 +65,7 @@ void ScriptLibrary::list_keeping_selection() {
 }
 
 void ScriptLibrary::load(std::string_view name) {
+  current_ = name;
   const std::filesystem::path dir = program_dir_;
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(script::script_path(dir, name), ec);
@@ -88,7 +89,19 @@ void ScriptLibrary::load(std::string_view name) {
   loader_ = std::move(worker);
 }
 
+void ScriptLibrary::saved_as(const std::string& name) {
+  list();
+  select_by_name(name);
+  current_ = name;
+}
+
+void ScriptLibrary::select_current() {
+  if (current_.empty() || select_by_name(current_) < 0)
+    SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
 void ScriptLibrary::load_now(std::string_view name) {
+  current_ = name;
   Loaded loaded{++generation_, std::string(name), script::load_script(program_dir_, name)};
   apply(loaded);
 }
@@ -124,7 +137,10 @@ void ScriptLibrary::delete_current() {
   const bool ok = !std::filesystem::exists(file, ec) && !ec;
   window_.message(script::delete_message(name, ok), script::kDeleteTitle, ok ? MB_ICONINFORMATION : MB_ICONWARNING);
   if (ok) {
+    // Nothing of the file is left to lose: the empty list is where it stands (undo still brings the rows).
     rows_.clear();
+    rows_.mark_saved();
+    current_.clear();
     list();
   }
 }

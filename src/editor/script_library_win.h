@@ -36,6 +36,12 @@ class ScriptLibrary final : public ui::Feature {
   // The same, read at once whatever its size: a plan's run starts on these rows right after.
   void load_now(std::string_view name);
   void delete_current();
+  // The rows were saved as `name`: the list shows the file, selected, and it is the current script.
+  void saved_as(const std::string& name);
+  // The script the rows came from ("" when none); a choice that was not taken goes back to it.
+  const std::string& current() const { return current_; }
+  void select_current();
+  unsigned loads() const { return generation_; }  // changes with every load
   int select_by_name(std::string_view name);
   std::vector<std::string> items() const;
   // Exit: waits, serving messages, at most timeout_ms for a load still reading.
@@ -51,6 +57,7 @@ class ScriptLibrary final : public ui::Feature {
   const std::filesystem::path program_dir_;
   bool listing_ = false;
   unsigned generation_ = 0;  // the latest load; an older one's rows are dropped
+  std::string current_;
   std::unique_ptr<Worker> loader_;
   std::vector<std::unique_ptr<Worker>> ending_;
 };

@@ -115,6 +115,11 @@ inline constexpr std::string_view kSaveNote =                       // 标签4
     "2，【循环次数】填写0为无限循环，其他数值则代表具体次数\r\n"
     "3，【脚本说明】是选填项，可以不填。支持换行，如空行需要至少保留一个空格";
 
+// Before rows that differ from their file are replaced (another script, 清空动作, a recording that
+// clears, the exit): 是 saves through the save dialog first, 否 drops them, 取消 keeps everything.
+inline constexpr std::string_view kUnsavedTitle = "霜岭软件提醒";
+inline constexpr std::string_view kUnsavedQuestion = "当前脚本已修改，是否保存？";
+
 // ---- Script viewer -----------------------------------------------------------------------------
 
 inline constexpr std::string_view kViewerFontUp = "字体 +";            // 按钮3

@@ -442,6 +442,12 @@ class RecorderWindow {
   }
 
   void start_recording() {
+    // Rows that would be cleared and were never saved are asked about first; a toggle meanwhile is
+    // ignored and a close waits for the answer.
+    if (checked(IDC_REC_CLEAN) && shell_.may_clear_rows) {
+      Transition t(*this);
+      if (!shell_.may_clear_rows(hwnd()) || !window_) return;
+    }
     // 1. Whatever an earlier recording left.
     {
       Transition t(*this);
@@ -455,7 +461,7 @@ class RecorderWindow {
     const StartSteps steps = recorder_.start();
     CheckDlgButton(hwnd(), IDC_REC_FLAG, BST_CHECKED);
     set_text(item(IDC_REC_STATUS), texts::kStatusStarting);
-    if (steps.clear_rows && shell_.clear_rows) shell_.clear_rows();
+    if (shell_.begin_rows) shell_.begin_rows(steps.clear_rows);
     // 4. The window stays responsive: a stop or a close meanwhile ends this start here.
     input::PreciseWaiter().wait_for(int64_t{kStartWaitMs} * 1000, session_.get_token());
     if (generation != generation_ || !window_) return;

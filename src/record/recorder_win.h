@@ -16,7 +16,10 @@ struct RecorderShell {
   HWND main = nullptr;                                    // hidden while open; owner of Alt+Home
   std::function<void()> drop_topmost;                     // the main window's always-on-top off
   std::function<std::string()> playback_hotkey_name;      // "" when the hang-up hotkey is not registered
-  std::function<void()> clear_rows;                       // empties the action list
+  // Before a recording that would empty the action list: false (the user kept unsaved rows) and it
+  // does not start. The question is owned by the given window.
+  std::function<bool(HWND)> may_clear_rows;
+  std::function<void(bool clear)> begin_rows;  // a recording's rows begin (one undo step); clear empties the list
   std::function<void(std::vector<script::Row>)> append_rows;  // appends rows at the end, in order
 };
 

@@ -338,6 +338,13 @@ std::optional<Message> refused_script_name(std::string_view name) {
   return Message{std::string(name) + std::string(kNameRefusedSuffix), std::string(kNameRefusedTitle), MessageIcon::Warning};
 }
 
+std::optional<Message> replace_question(const std::filesystem::path& dir, std::string_view name) {
+  if (refused_script_name(name) || !accepts_script_name(name)) return std::nullopt;
+  std::error_code ec;
+  if (!std::filesystem::exists(script_path(dir, name), ec)) return std::nullopt;
+  return Message{std::string(name) + " 已存在，是否替换？", std::string(kSaveMessageTitle), MessageIcon::Warning};
+}
+
 SaveResult save_script(const std::filesystem::path& dir, std::string_view name, std::string_view description,
                        std::string_view repeat, std::span<const Row> rows, const LocalTime& now) {
   SaveResult result;

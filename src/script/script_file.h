@@ -135,6 +135,10 @@ std::optional<Message> refused_script_name(std::string_view name);
 // Only what is written counts: a value's text after its first line break is never saved.
 std::optional<Message> unsaveable_text_question(std::string_view description, std::span<const Row> rows);
 
+// The question before a save writes over a script file that is there (a typed name that is used as
+// it stands): "NAME 已存在，是否替换？". Nothing when there is no such file or the name is refused.
+std::optional<Message> replace_question(const std::filesystem::path& dir, std::string_view name);
+
 // Saves the rows as dir/name (or dir/default_script_name(now) when the name is not accepted),
 // replacing the whole file atomically: on failure the previous file stays as it was and nothing is
 // written. The message has the title "霜岭软件提醒" and the information icon in both cases. A name

@@ -149,6 +149,7 @@
 #define IDC_VIEWER_LINK         1712 // 透明标签15
 #define IDC_PLAN_ENABLE         1713 // 选择框_启用计划
 #define IDC_PLAN_EDIT           1714 // 按钮22_编程计划
+#define IDC_SCRIPT_MODIFIED     1730 // 标签_脚本已修改
 
 // Page 8 "应用"
 #define IDC_EXT_SHARED_RADIO    1900 // 单选框_扩展中心

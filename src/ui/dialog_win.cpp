@@ -119,4 +119,9 @@ void show_message(HWND owner, const Message& message) { box(owner, message, MB_O
 
 bool ask(HWND owner, const Message& question) { return box(owner, question, MB_YESNO) == IDYES; }
 
+int ask_or_cancel(HWND owner, const Message& question) {
+  const int answer = box(owner, question, MB_YESNOCANCEL);
+  return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
+}
+
 }  // namespace sk::ui

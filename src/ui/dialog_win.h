@@ -30,5 +30,7 @@ bool set_clipboard_text(HWND owner, std::wstring_view text);
 void show_message(HWND owner, const Message& message);
 // The same with Yes and No buttons; true for Yes.
 bool ask(HWND owner, const Message& question);
+// The same with Yes, No and Cancel: IDYES, IDNO or IDCANCEL (Esc and the close box are Cancel).
+int ask_or_cancel(HWND owner, const Message& question);
 
 }  // namespace sk::ui

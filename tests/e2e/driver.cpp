@@ -623,6 +623,12 @@ void Control::select_combo(int index) const {
   notify_parent(CBN_SELCHANGE);
 }
 
+void Control::post_select_combo(int index) const {
+  if (send(CB_SETCURSEL, index) != index) fail(name_ + ": no item " + std::to_string(index));
+  PostMessageW(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(hwnd_));
+}
+
 int Control::list_count() const { return static_cast<int>(send(LVM_GETITEMCOUNT)); }
 
 int Control::list_column_count() const {
@@ -860,7 +866,22 @@ Control App::control_in(HWND window, std::string_view name, Ms timeout) const {
   return Control(found, std::string(name));
 }
 
-void App::close() const { window().post(WM_CLOSE); }
+void App::close() const {
+  window().post(WM_CLOSE);
+  decline_unsaved_question();
+}
+
+void App::decline_unsaved_question() const {
+  wait_until(
+      [&] {
+        if (!running()) return true;
+        const auto box = message_box("霜岭软件提醒");
+        if (!box || box->text != "当前脚本已修改，是否保存？") return false;
+        box->press(IDNO);
+        return true;
+      },
+      3000ms, 20ms);
+}
 
 void App::sync() const { window().send(WM_NULL); }
 

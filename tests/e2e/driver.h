@@ -174,6 +174,7 @@ class Control {
   int combo_selection() const;
   std::vector<std::string> combo_items() const;
   void select_combo(int index) const;  // CB_SETCURSEL, then CBN_SELCHANGE to the parent
+  void post_select_combo(int index) const;  // the same with CBN_SELCHANGE posted (a question may follow)
 
   int list_count() const;
   int list_column_count() const;
@@ -248,7 +249,11 @@ class App {
   Control control_in(HWND window, std::string_view name, Ms timeout = 2000ms) const;
 
   void activate() const { e2e::activate(main_window()); }
-  void close() const;  // posts WM_CLOSE to the main window
+  // Posts WM_CLOSE to the main window; the question about unsaved rows, if it comes, is answered 否
+  // (tests that ask for it post WM_CLOSE themselves).
+  void close() const;
+  // After an exit was asked for: answers 否 to the unsaved-rows question if it comes before the exit.
+  void decline_unsaved_question() const;
   void sync() const;   // returns once the app has handled what was posted to it before
   std::optional<MsgBox> message_box(std::string_view title = {}) const { return find_message_box(pid(), title); }
   MsgBox wait_message_box(std::string_view title, Ms timeout = 5000ms) const {

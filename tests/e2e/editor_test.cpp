@@ -68,6 +68,18 @@ struct Editor : ::testing::Test {
     const int height = HIWORD(list().send(LVM_GETITEMSPACING, TRUE));
     return {r.left + 30, header.bottom + height * row + height / 2 + below};
   }
+  // The question before unsaved rows are replaced, answered.
+  void answer_unsaved(int answer) const {
+    const MsgBox box = app->wait_message_box("霜岭软件提醒");
+    EXPECT_EQ(box.text, "当前脚本已修改，是否保存？");
+    box.press(answer);
+    app->sync();
+  }
+  void clear_answering(int answer) const {
+    app->control("动作按钮x").post_click();
+    answer_unsaved(answer);
+  }
+  bool marked_modified() const { return app->control("标签_脚本已修改").visible(); }
   // Keys typed into the list, each awaited until the app has handled it.
   void keys(std::string_view keys) const {
     xdo::key(keys);
@@ -245,7 +257,7 @@ TEST_F(Editor, ListKeysDuplicateDeleteMoveAndUndoEveryStep) {
   EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
   EXPECT_EQ(list().list_selection(), 2) << "the moved row stays selected";
 
-  app->control("动作按钮x").click();  // 清空动作
+  clear_answering(IDNO);  // 清空动作 asks: the rows differ from the file
   EXPECT_EQ(list().list_count(), 0);
   click_row(0);
   keys("ctrl+z");
@@ -310,6 +322,68 @@ TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
   EXPECT_EQ(rows_of(list())[4], "y-1,2:3;|");
 }
 
+// Rows that differ from their file are never dropped unasked: another script, 清空动作 and the exit
+// ask; Cancel keeps rows and selection, 否 drops them, 是 saves first (asking before replacing the
+// file). The "*" beside the script's name follows undo and redo back to the saved rows.
+TEST_F(Editor, UnsavedRowsAreAskedAboutBeforeTheyAreReplaced) {
+  dir.write("zuroro_other.ini", script_file(1, {"s-1,1:20;"}));
+  start({"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"});
+  const Control combo = app->control("组合框_脚本列表");
+  const int base = combo.combo_items()[0] == "zuroro_base.ini" ? 0 : 1;
+  combo.select_combo(base);
+  EXPECT_TRUE(wait_until([&] { return list().list_count() == 3; }));
+  EXPECT_FALSE(marked_modified());
+  click_row(0);
+  keys("Delete");
+  EXPECT_TRUE(marked_modified());
+  click_row(1);
+
+  combo.post_select_combo(1 - base);
+  answer_unsaved(IDCANCEL);
+  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-66,0:10;|row", "j-67,0:10;|row"}));
+  EXPECT_EQ(list().list_selection(), 1);
+  EXPECT_EQ(combo.combo_selection(), base) << "the choice goes back to the script the rows came from";
+  click_row(1);
+  keys("ctrl+z");
+  EXPECT_FALSE(marked_modified()) << "undone back to the file's rows";
+  keys("ctrl+y");
+  EXPECT_TRUE(marked_modified());
+
+  combo.post_select_combo(1 - base);
+  answer_unsaved(IDNO);
+  EXPECT_TRUE(wait_until([&] { return rows_of(list()) == std::vector<std::string>{"s-1,1:20;|row"}; }));
+  EXPECT_FALSE(marked_modified());
+  EXPECT_EQ(dir.read("zuroro_base.ini"), script_file(2, {"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"}));
+
+  // 是: the save dialog, the question before replacing the file, then the clear.
+  click_row(0);
+  keys("ctrl+d");
+  clear_answering(IDYES);
+  HWND save = app->wait_window("生成脚本 - 霜岭编程");
+  EXPECT_EQ(app->control_in(save, "生成脚本/编辑框1").text(), "zuroro_other.ini");
+  app->control_in(save, "生成脚本/按钮1").post_click();
+  const MsgBox replace = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(replace.text, "zuroro_other.ini 已存在，是否替换？");
+  replace.press(IDYES);
+  const MsgBox saved = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(saved.text, "zuroro_other.ini：保存完毕！");
+  saved.press();
+  EXPECT_TRUE(wait_until([&] { return list().list_count() == 0; }));
+  EXPECT_NE(dir.read("zuroro_other.ini").find("[2]\r\ntask=s-1,1:20;"), std::string::npos);
+
+  // The exit: Cancel keeps the program, 否 ends it.
+  click_row(0);
+  keys("ctrl+z");  // the saved rows again
+  EXPECT_FALSE(marked_modified());
+  keys("ctrl+d");
+  app->window().post(WM_CLOSE);
+  answer_unsaved(IDCANCEL);
+  EXPECT_TRUE(app->running());
+  app->window().post(WM_CLOSE);
+  answer_unsaved(IDNO);
+  EXPECT_EQ(app->wait_exit(), std::optional<DWORD>(0));
+}
+
 TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {
   start({"j-65,0:10;", "j-66,0:10;"});
   list().select_list_row(-1);
@@ -332,7 +406,7 @@ TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {
   list().select_list_row(0);
   app->control("动作按钮3").click();
   EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-66,0:10;|row"}));
-  app->control("动作按钮x").click();
+  clear_answering(IDNO);
   EXPECT_EQ(list().list_count(), 0);
   app->control("按钮6").post_click();
   const MsgBox box = app->wait_message_box("温馨提示");
@@ -384,7 +458,7 @@ TEST_F(Editor, SavedScriptIsWrittenExactlyListedAndLoadsBack) {
   ASSERT_GE(combo.combo_selection(), 0);
   EXPECT_EQ(combo.combo_items()[static_cast<size_t>(combo.combo_selection())], "zuroro_made.ini");
   const auto before = rows_of(list());
-  app->control("动作按钮x").click();
+  app->control("动作按钮x").click();  // saved: nothing to ask, and an empty list has nothing to lose
   combo.select_combo(combo.combo_selection());
   EXPECT_EQ(rows_of(list()), before);
   EXPECT_EQ(app->control("循环次数_编辑框").text(), "3");

@@ -156,7 +156,10 @@ struct ExitWay {
   void (*leave)(const App&);
 };
 const ExitWay kExitWays[] = {{"Close", [](const App& app) { app.close(); }},
-                             {"ExitButton", [](const App& app) { app.control("图形按钮4").post_click(); }}};
+                             {"ExitButton", [](const App& app) {
+                                app.control("图形按钮4").post_click();
+                                app.decline_unsaved_question();  // a recording's rows are asked about
+                              }}};
 
 void PrintTo(const Busy& b, std::ostream* out) { *out << b.name; }
 void PrintTo(const ExitWay& w, std::ostream* out) { *out << w.name; }

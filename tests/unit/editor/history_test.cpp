@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -191,6 +192,44 @@ TEST(History, AClearedListIsHeldOnceAndComesBackWhole) {
   history.redo(rows);
   EXPECT_TRUE(rows.empty());
   EXPECT_LT(history.bytes(), 2 * once);  // undo and redo move the rows, they do not gather copies
+}
+
+// A recording: the list cleared, then its rows in batches, all taken back by one undo.
+TEST(History, JoinedEditsAreOneStepUntilSomethingElseMoves) {
+  Rows rows = rows_of("abc");
+  History history;
+  history.apply(rows, 0, 3, {}, {}, {});
+  history.apply_joined(rows, 0, 0, rows_of("xy"), sel({1}, 1));
+  history.apply_joined(rows, 2, 0, rows_of("z"), sel({2}, 2));
+  EXPECT_EQ(names(rows), "xyz");
+  EXPECT_EQ(history.step_count(), 1u);
+  EXPECT_EQ(history.redo(rows), std::nullopt);
+  EXPECT_EQ(history.undo(rows), sel({}, -1));
+  EXPECT_EQ(names(rows), "abc");
+  EXPECT_EQ(history.redo(rows), sel({2}, 2));
+  EXPECT_EQ(names(rows), "xyz");
+
+  // After an undo the newest step is not the list's state: a joined edit is a step of its own.
+  history.undo(rows);
+  history.apply_joined(rows, 3, 0, rows_of("q"), {});
+  EXPECT_EQ(names(rows), "abcq");
+  EXPECT_EQ(history.step_count(), 1u);  // the undone step went with the redo tail
+  // Outside the rows the newest step put there: its own step too.
+  history.apply_joined(rows, 0, 1, {}, {});
+  EXPECT_EQ(names(rows), "bcq");
+  EXPECT_EQ(history.step_count(), 2u);
+
+  // Joining onto the saved state leaves no saved position in the history.
+  history.mark_saved();
+  const size_t before = history.changes();
+  history.apply_joined(rows, 0, 0, rows_of("r"), {});
+  EXPECT_EQ(names(rows), "rbcq");
+  EXPECT_EQ(history.step_count(), 2u);
+  EXPECT_NE(history.changes(), before);
+  EXPECT_TRUE(history.modified());
+  history.undo(rows);
+  EXPECT_EQ(names(rows), "abcq");
+  EXPECT_TRUE(history.modified());
 }
 
 TEST(History, SavedPointFollowsUndoAndRedo) {

@@ -293,6 +293,20 @@ TEST_F(ScriptFileTest, SaveKeepsOnlyNamesWithZuroroAndIni) {
   }
 }
 
+// Only a save that would write over a script that is there asks first.
+TEST_F(ScriptFileTest, ReplacingAnExistingScriptIsAskedFirst) {
+  const std::vector<Row> rows = {{"s-1,1:1;", "x"}};
+  EXPECT_EQ(replace_question(dir_, "zuroro_a.ini"), std::nullopt);
+  ASSERT_TRUE(save_script(dir_, "zuroro_a.ini", "", "1", rows, kExampleTime).saved);
+  EXPECT_EQ(replace_question(dir_, "zuroro_a.ini"),
+            (Message{"zuroro_a.ini 已存在，是否替换？", "霜岭软件提醒", MessageIcon::Warning}));
+  // A refused name, or one saved under a new default name, replaces nothing.
+  fs::create_directories(dir_ / "sub");
+  ASSERT_TRUE(save_script(dir_ / "sub", "zuroro_b.ini", "", "1", rows, kExampleTime).saved);
+  EXPECT_EQ(replace_question(dir_, "sub/zuroro_b.ini"), std::nullopt);
+  EXPECT_EQ(replace_question(dir_, "zuroro_a"), std::nullopt);
+}
+
 // A name that would leave the program directory or name a device writes nothing anywhere and says why.
 TEST_F(ScriptFileTest, SaveRefusesNamesThatAreNoPlainFileName) {
   const fs::path program = dir_ / "program";
