@@ -22,6 +22,13 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
                                        },
                                        [this](std::vector<script::Row> rows) {
                                          action_list.append_in_group(std::move(rows));
+                                       },
+                                       [this] {
+                                         // Alt combinations never reach the recorder; these keys do.
+                                         std::vector<record::Options::Hotkey> keys;
+                                         for (auto r : {RunnerHotkeys::Hangup, RunnerHotkeys::Click})
+                                           if (!hotkeys.name(r).empty()) keys.push_back({hotkeys.registered_code(r), 0});
+                                         return keys;
                                        }});
               },
               [this] { return hangup.running(); },

@@ -29,6 +29,7 @@ class RunnerHotkeys final : public ui::Feature {
   // next start).
   int code(Runner r) const { return slots_[r].code; }
   void set_code(Runner r, int code) { slots_[r].code = code; }
+  int registered_code(Runner r) const { return slots_[r].registered_code; }  // the key in force
   // Adds or removes the modifier variants of a registered runner's key.
   void set_running(Runner r, bool running);
   void stop_for_exit() override;  // nothing can start a runner afterwards

@@ -101,6 +101,10 @@ StartSteps Recorder::start() {
   std::lock_guard lock(mutex_);
   last_time_ms_.reset();
   offset_started_ = false;
+  last_sample_.reset();
+  paused_at_ms_.reset();
+  swallowed_keys_.clear();
+  swallowed_buttons_ = 0;
   mouse_ = options_.mouse;
   keyboard_ = options_.keyboard;
   if (options_.clear_old_rows) waiting_.clear();
@@ -112,6 +116,55 @@ void Recorder::stop() {
   std::lock_guard lock(mutex_);
   recording_.store(false, std::memory_order_release);
   last_time_ms_.reset();
+  paused_at_ms_.reset();
+}
+
+void Recorder::pause() {
+  std::lock_guard lock(mutex_);
+  if (recording_.load(std::memory_order_relaxed) && !paused_at_ms_) paused_at_ms_ = clock_.now_ms();
+}
+
+void Recorder::resume(Point at) {
+  std::lock_guard lock(mutex_);
+  if (!paused_at_ms_) return;
+  const int64_t paused = std::max<int64_t>(clock_.now_ms() - *paused_at_ms_, 0);
+  paused_at_ms_.reset();
+  if (last_time_ms_) *last_time_ms_ += paused;
+  last_move_ms_ += paused;
+  // Offset rows replay what the hand did while recording, not where it went during the pause;
+  // absolute rows go to where the pointer is now.
+  if (options_.offset_mode) {
+    last_pointer_ = at;
+    offset_started_ = true;
+  }
+  last_sample_ = at;
+}
+
+bool Recorder::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_at_ms_.has_value();
+}
+
+bool Recorder::own_hotkey(const KeyEvent& key) {
+  constexpr unsigned kCtrl = 2, kShift = 4;
+  unsigned bit = 0;
+  if (key.vk == 0x10 || key.vk == 0xA0 || key.vk == 0xA1) bit = kShift;
+  if (key.vk == 0x11 || key.vk == 0xA2 || key.vk == 0xA3) bit = kCtrl;
+  if (bit) held_modifiers_ = key.down ? held_modifiers_ | bit : held_modifiers_ & ~bit;
+  if (!key.down) {
+    const auto it = std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk);
+    if (it == swallowed_keys_.end()) return false;
+    swallowed_keys_.erase(it);
+    return true;
+  }
+  for (const Options::Hotkey& h : options_.own_hotkeys) {
+    if (h.vk != key.vk || h.modifiers != held_modifiers_) continue;
+    if (std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk) == swallowed_keys_.end())
+      swallowed_keys_.push_back(key.vk);
+    return true;
+  }
+  // A repeat of a swallowed key stays swallowed.
+  return std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk) != swallowed_keys_.end();
 }
 
 bool Recorder::record(const Event& event) {
@@ -119,11 +172,20 @@ bool Recorder::record(const Event& event) {
   if (!recording_.load(std::memory_order_relaxed)) return false;
   const size_t before = waiting_.size();
   if (const auto* button = std::get_if<ButtonEvent>(&event)) {
+    const unsigned bit = 1u << static_cast<int>(button->button);
+    if (button->down && button->on_own_window) swallowed_buttons_ |= bit;
+    if (swallowed_buttons_ & bit) {
+      if (!button->down) swallowed_buttons_ &= ~bit;
+      return false;
+    }
+    if (paused_at_ms_) return false;
     if (mouse_) {
+      if (options_.thin_moves && last_sample_ && *last_sample_ != last_pointer_) record_move(*last_sample_);
       append(script::Kind::Mouse, static_cast<int>(button->button), button->down ? 3 : 4,
              std::string(button_name(button->button)) + std::string(button->down ? texts::kPressed : texts::kReleased));
     }
   } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
+    if (own_hotkey(*key) || paused_at_ms_) return false;
     if (keyboard_) {
       append(script::Kind::Key, key->vk, key->down ? 1 : 2,
              std::string(texts::kKeyPrefix) + keys::name_of(key->vk) +
@@ -132,6 +194,8 @@ bool Recorder::record(const Event& event) {
   } else if (const auto* begin = std::get_if<PointerStart>(&event)) {
     if (mouse_) {
       offset_started_ = false;
+      last_sample_.reset();
+      if (options_.thin_moves) last_move_ms_ = clock_.now_ms();  // thinned from the start's place
       if (!options_.offset_mode) {
         last_pointer_ = begin->at;
       } else {
@@ -142,16 +206,27 @@ bool Recorder::record(const Event& event) {
       }
     }
   } else if (const auto* sample = std::get_if<PointerSample>(&event)) {
-    if (mouse_) pointer_sample(sample->at);
+    if (mouse_ && !paused_at_ms_) pointer_sample(sample->at);
   }
   return before == 0 && waiting_.size() > before;
 }
 
 void Recorder::pointer_sample(Point at) {
+  last_sample_ = at;
+  if (options_.thin_moves) {
+    const int64_t dx = at.x - last_pointer_.x, dy = at.y - last_pointer_.y;
+    const int64_t px = options_.thin_px;
+    if (dx * dx + dy * dy < px * px && clock_.now_ms() - last_move_ms_ < options_.thin_ms) return;
+  }
+  record_move(at);
+}
+
+void Recorder::record_move(Point at) {
   if (!options_.offset_mode) {
     if (at == last_pointer_) return;
     append(script::Kind::MoveTo, at.x, at.y, std::string(texts::kMovePrefix) + pair_text(at.x, at.y));
     last_pointer_ = at;
+    last_move_ms_ = *last_time_ms_;
     return;
   }
   const Point reference = offset_started_ ? last_pointer_ : origin_;
@@ -162,6 +237,7 @@ void Recorder::pointer_sample(Point at) {
   append(script::Kind::MoveBy, dx, dy, std::string(texts::kOffsetPrefix) + pair_text(dx, dy));
   offset_started_ = true;
   last_pointer_ = at;
+  last_move_ms_ = *last_time_ms_;
 }
 
 void Recorder::append(script::Kind kind, int32_t a, int32_t b, const std::string& summary) {

@@ -34,6 +34,7 @@ enum class MouseButton { Left = 1, Right = 2, Middle = 3 };  // the value is the
 struct ButtonEvent {
   MouseButton button = MouseButton::Left;
   bool down = true;
+  bool on_own_window = false;  // pressed on the recorder's own window: never recorded, nor its release
 };
 struct KeyEvent {
   int vk = 0;  // virtual-key code
@@ -83,6 +84,19 @@ struct Options {
   bool origin_first_row = true;  // 选择框_偏移_首行移动到原点: at PointerStart
   bool offset_mode = false;      // 单选框2_sb selected (else 单选框1_sb): at every pointer event
   std::string ratio_text = "1";  // 编辑框_偏移_比例值: at every offset row
+  // 选择框_精简移动 and its two boxes, at every pointer sample: a move is kept only when it is at
+  // least thin_px pixels or thin_ms milliseconds from the last kept one. A press or release first
+  // records the move it would otherwise happen away from.
+  bool thin_moves = false;
+  int thin_px = 5;
+  int thin_ms = 100;
+  // The program's own hotkeys without Alt (Alt combinations never reach the recorder), at start:
+  // such a key pressed with exactly these modifiers is not recorded, nor its release.
+  struct Hotkey {
+    int vk = 0;
+    unsigned modifiers = 0;  // MOD_CONTROL 2 | MOD_SHIFT 4
+  };
+  std::vector<Hotkey> own_hotkeys;
 };
 
 // What the window does after start(), in this order.
@@ -110,6 +124,11 @@ class Recorder {
   void stop();
   // Lock-free, for the poller's loop test.
   bool recording() const { return recording_.load(std::memory_order_acquire); }
+  // A pause keeps the recording but forms no row until resume(); the paused time does not count in
+  // the next row's delay. The pointer is at `at` on resume: offset rows measure from there.
+  void pause();
+  void resume(Point at);
+  bool paused() const;
 
   // Forms the event's row, if it gives one, and keeps it for take_rows(). Returns true when that row
   // is the first one waiting, so a producer wakes the UI thread once per batch. Events of a kind the
@@ -121,6 +140,8 @@ class Recorder {
  private:
   void append(script::Kind kind, int32_t a, int32_t b, const std::string& summary);
   void pointer_sample(Point at);
+  void record_move(Point at);
+  bool own_hotkey(const KeyEvent& key);
 
   const SystemClock& clock_;
   mutable std::mutex mutex_;
@@ -133,6 +154,12 @@ class Recorder {
   std::optional<int64_t> last_time_ms_;  // none: the next row is the first of its chain
   Point last_pointer_;
   bool offset_started_ = false;  // offset mode has written its first "@y" row
+  std::optional<Point> last_sample_;   // where the pointer was last seen, kept or thinned out
+  int64_t last_move_ms_ = 0;           // when the last move row was kept
+  std::optional<int64_t> paused_at_ms_;
+  unsigned held_modifiers_ = 0;        // Ctrl and Shift as the recorded key events left them
+  std::vector<int> swallowed_keys_;    // own hotkeys whose release is not recorded either
+  unsigned swallowed_buttons_ = 0;     // bit per MouseButton pressed on the recorder's window
   std::vector<script::Row> waiting_;
 };
 

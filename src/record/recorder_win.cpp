@@ -48,7 +48,7 @@ struct NamedId {
   std::string_view name;
   int id;
 };
-constexpr std::array<NamedId, 16> kIds = {{
+constexpr std::array<NamedId, 22> kIds = {{
     {"按钮1", IDC_REC_TOGGLE},
     {"选择框1", IDC_REC_MOUSE},
     {"选择框2", IDC_REC_KEYBOARD},
@@ -65,6 +65,12 @@ constexpr std::array<NamedId, 16> kIds = {{
     {"标签1", IDC_REC_STATUS},
     {"图片框1", IDC_REC_PICKER},
     {"选择框3", IDC_REC_FLAG},
+    {"按钮_暂停", IDC_REC_PAUSE},
+    {"选择框_精简移动", IDC_REC_THIN},
+    {"编辑框_精简像素", IDC_REC_THIN_PX},
+    {"标签_精简像素", IDC_REC_THIN_PX_LABEL},
+    {"编辑框_精简毫秒", IDC_REC_THIN_MS},
+    {"标签_精简毫秒", IDC_REC_THIN_MS_LABEL},
 }};
 
 constexpr int id_of(std::string_view name) {
@@ -92,6 +98,7 @@ class FileTimeClock final : public SystemClock {
 // thread sets this before it installs its hooks and clears it after removing them.
 struct HookSink {
   Recorder* recorder = nullptr;
+  HWND own = nullptr;  // the recorder window: presses on it (or on its boxes) are not the user's script
   // The poller sleeps while the pointer rests; the mouse hook's first move after the rest wakes it.
   HANDLE moved = nullptr;
   std::atomic<bool>* resting = nullptr;
@@ -136,7 +143,14 @@ LRESULT CALLBACK mouse_proc(int code, WPARAM wp, LPARAM lp) {
     }
     // Everything is recorded, a running playback's input too: recording meanwhile is the user's
     // business, as the advice label says.
-    if (const auto event = mouse_hook_event(code, static_cast<unsigned>(wp))) deliver(*event);
+    if (auto event = mouse_hook_event(code, static_cast<unsigned>(wp))) {
+      const HookSink* sink = g_sink.load(std::memory_order_acquire);
+      if (event->down && sink && sink->own) {
+        const POINT at = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt;
+        event->on_own_window = GetAncestor(WindowFromPoint(at), GA_ROOTOWNER) == sink->own;
+      }
+      deliver(*event);
+    }
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }
@@ -254,6 +268,7 @@ class RecorderWindow {
     session_.request_stop();  // a start still in its wait gives up
     ++generation_;
     hotkeys::unregister_hotkey(shell_.main, HOTKEY_RECORDER);
+    hotkeys::unregister_hotkey(shell_.main, HOTKEY_RECORDER_PAUSE);
     picker_.cancel();
     stop_recording();
     end_poller();
@@ -313,6 +328,14 @@ class RecorderWindow {
         },
         HOTKEY_RECORDER);
     if (!registered) PostMessageW(hwnd(), kHotkeyRefused, 0, 0);
+    // The pause key is a convenience beside the button: taken elsewhere, the button still pauses.
+    hotkeys::register_hotkey(
+        shell_.main, kToggleHotkeyModifiers, kPauseHotkeyVk,
+        [this](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+          pause_or_resume();
+          return 0;
+        },
+        HOTKEY_RECORDER_PAUSE);
   }
 
   INT_PTR on_message(UINT msg, WPARAM wp, LPARAM) {
@@ -333,7 +356,7 @@ class RecorderWindow {
   }
 
   bool on_command(int id, int code) {
-    if (id == IDC_REC_RATIO && code == EN_CHANGE) {
+    if ((id == IDC_REC_RATIO || id == IDC_REC_THIN_PX || id == IDC_REC_THIN_MS) && code == EN_CHANGE) {
       sync_options();
       return true;
     }
@@ -344,6 +367,7 @@ class RecorderWindow {
     if (code != BN_CLICKED) return false;
     switch (id) {
       case IDC_REC_TOGGLE: toggle(); return true;
+      case IDC_REC_PAUSE: pause_or_resume(); return true;
       case IDC_REC_MOUSE:
         for (std::string_view name : kModeControls) show(id_of(name), checked(IDC_REC_MOUSE));
         show_offset_controls(checked(IDC_REC_OFFSET));
@@ -352,6 +376,7 @@ class RecorderWindow {
       case IDC_REC_OFFSET: ask_origin(); break;
       case IDC_REC_KEYBOARD:
       case IDC_REC_ORIGIN_FIRST:
+      case IDC_REC_THIN:
       case IDC_REC_CLEAN: break;
       case IDCANCEL: return true;  // Esc does not close the window in the middle of a recording
       default: return false;
@@ -381,6 +406,10 @@ class RecorderWindow {
     o.origin_first_row = checked(IDC_REC_ORIGIN_FIRST);
     o.offset_mode = checked(IDC_REC_OFFSET);
     o.ratio_text = text_of(item(IDC_REC_RATIO));
+    o.thin_moves = checked(IDC_REC_THIN);
+    o.thin_px = static_cast<int>(GetDlgItemInt(hwnd(), IDC_REC_THIN_PX, nullptr, FALSE));
+    o.thin_ms = static_cast<int>(GetDlgItemInt(hwnd(), IDC_REC_THIN_MS, nullptr, FALSE));
+    if (shell_.own_hotkeys) o.own_hotkeys = shell_.own_hotkeys();
     recorder_.set_options(std::move(o));
   }
 
@@ -469,7 +498,7 @@ class RecorderWindow {
     {
       Transition t(*this);
       if (steps.mouse) start_poller();
-      sink_ = {&recorder_, moved_.get(), &resting_};
+      sink_ = {&recorder_, hwnd(), moved_.get(), &resting_};
       hooks_.start(steps.mouse, steps.keyboard, &sink_);
     }
     if (generation != generation_ || !window_) return;
@@ -478,9 +507,27 @@ class RecorderWindow {
     sound::play(sound::Effect::RecordStart);
   }
 
+  // Pauses a recording under way, or resumes a paused one; nothing outside a recording.
+  void pause_or_resume() {
+    if (!window_ || transition_ || !checked(IDC_REC_FLAG)) return;
+    if (recorder_.paused()) {
+      POINT p{};
+      GetCursorPos(&p);
+      recorder_.resume({p.x, p.y});
+      set_text(item(IDC_REC_PAUSE), texts::kPauseButton);
+      set_text(item(IDC_REC_STATUS), texts::kStatusRecording);
+    } else {
+      hand_over_rows();
+      recorder_.pause();
+      set_text(item(IDC_REC_PAUSE), texts::kResumeButton);
+      set_text(item(IDC_REC_STATUS), texts::kStatusPaused);
+    }
+  }
+
   void stop_recording() {
     ++generation_;
     recorder_.stop();  // no row is formed after this
+    if (window_) set_text(item(IDC_REC_PAUSE), texts::kPauseButton);
     if (window_) KillTimer(hwnd(), kTakeRowsTimer);
     poll_stop_.request_stop();
     CheckDlgButton(hwnd(), IDC_REC_FLAG, BST_UNCHECKED);

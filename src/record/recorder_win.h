@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/recorder.h"
 #include "script/script_file.h"
 
 namespace sk::record {
@@ -21,6 +22,7 @@ struct RecorderShell {
   std::function<bool(HWND)> may_clear_rows;
   std::function<void(bool clear)> begin_rows;  // a recording's rows begin (one undo step); clear empties the list
   std::function<void(std::vector<script::Row>)> append_rows;  // appends rows at the end, in order
+  std::function<std::vector<Options::Hotkey>()> own_hotkeys;  // the program's hotkeys, never recorded
 };
 
 // Opens the recorder, or brings the open one to the front.

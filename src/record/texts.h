@@ -22,11 +22,19 @@ inline constexpr std::string_view kKindsLabel = "录制动作类型：";        
 inline constexpr std::string_view kCodeLabel = "代码自动生成：";             // 标签6
 inline constexpr std::string_view kAdvice = "* 录制前需停止挂机、连点、连按，且不要将霜岭快捷键录制进来";  // 标签2
 inline constexpr std::string_view kFlagBox = "Alt+Home";                     // 选择框3, off screen
+inline constexpr std::string_view kPauseButton = "暂停 Alt+End";             // 按钮_暂停
+inline constexpr std::string_view kResumeButton = "继续 Alt+End";            // 按钮_暂停 while paused
+inline constexpr std::string_view kThinMoves = "精简移动：间隔≥";           // 选择框_精简移动
+inline constexpr std::string_view kDefaultThinPx = "5";                      // 编辑框_精简像素
+inline constexpr std::string_view kThinPxLabel = "像素或";                   // 标签_精简像素
+inline constexpr std::string_view kDefaultThinMs = "100";                    // 编辑框_精简毫秒
+inline constexpr std::string_view kThinMsLabel = "毫秒";                     // 标签_精简毫秒
 
 // 标签1, the status line.
 inline constexpr std::string_view kStatusInitial = "……";
 inline constexpr std::string_view kStatusStarting = "正在启动录制模块…";
 inline constexpr std::string_view kStatusRecording = "录制中";
+inline constexpr std::string_view kStatusPaused = "录制已暂停";
 inline constexpr std::string_view kStatusStoppedPrefix = "录制已停止！ 回放快捷键开关：";  // + hotkey name
 inline constexpr std::string_view kStatusStopFailed = "霜岭录制模块停止失败！";
 

@@ -12,11 +12,13 @@
 namespace sk::record {
 
 inline constexpr int kWindowWidth = 380;
-inline constexpr int kWindowHeight = 300;
+inline constexpr int kWindowHeight = 336;
 
 // Alt+Home, registered on the main window while the recorder window is open.
 inline constexpr unsigned kToggleHotkeyModifiers = 0x0001;  // MOD_ALT
 inline constexpr int kToggleHotkeyVk = 0x24;                // VK_HOME
+// Alt+End pauses and resumes a recording, registered alongside.
+inline constexpr int kPauseHotkeyVk = 0x23;                 // VK_END
 
 enum class ComponentKind { Button, CheckBox, RadioButton, Label, EditBox, PictureBox };
 
@@ -29,7 +31,7 @@ struct Component {
 };
 
 // Every named component with its state when the window opens.
-inline constexpr std::array<Component, 16> kComponents = {{
+inline constexpr std::array<Component, 22> kComponents = {{
     {"按钮1", ComponentKind::Button, texts::kToggleButton, false, true},
     {"选择框1", ComponentKind::CheckBox, texts::kRecordMouse, true, true},
     {"选择框2", ComponentKind::CheckBox, texts::kRecordKeyboard, true, true},
@@ -46,6 +48,12 @@ inline constexpr std::array<Component, 16> kComponents = {{
     {"标签1", ComponentKind::Label, texts::kStatusInitial, false, true},
     {"图片框1", ComponentKind::PictureBox, "", false, true},
     {"选择框3", ComponentKind::CheckBox, texts::kFlagBox, false, true},
+    {"按钮_暂停", ComponentKind::Button, texts::kPauseButton, false, true},
+    {"选择框_精简移动", ComponentKind::CheckBox, texts::kThinMoves, false, true},
+    {"编辑框_精简像素", ComponentKind::EditBox, texts::kDefaultThinPx, false, true},
+    {"标签_精简像素", ComponentKind::Label, texts::kThinPxLabel, false, true},
+    {"编辑框_精简毫秒", ComponentKind::EditBox, texts::kDefaultThinMs, false, true},
+    {"标签_精简毫秒", ComponentKind::Label, texts::kThinMsLabel, false, true},
 }};
 
 // The controls that come and go with the options. A click of 选择框1 shows the mode controls exactly

@@ -272,6 +272,12 @@
 #define IDC_REC_STATUS          3613 // 录制/标签1
 #define IDC_REC_PICKER          3614 // 录制/图片框1
 #define IDC_REC_FLAG            3615 // 录制/选择框3
+#define IDC_REC_PAUSE           3616 // 录制/按钮_暂停
+#define IDC_REC_THIN            3617 // 录制/选择框_精简移动
+#define IDC_REC_THIN_PX         3618 // 录制/编辑框_精简像素
+#define IDC_REC_THIN_PX_LABEL   3619 // 录制/标签_精简像素
+#define IDC_REC_THIN_MS         3620 // 录制/编辑框_精简毫秒
+#define IDC_REC_THIN_MS_LABEL   3621 // 录制/标签_精简毫秒
 // The origin input box (a dialog template of its own) and the recorder's Alt+Home hotkey identifier.
 #define IDD_RECORDER_ORIGIN     3680
 #define IDC_REC_ORIGIN_PROMPT   3681 // 录制原点/标签
@@ -279,6 +285,7 @@
 #define IDC_REC_ORIGIN_OK       3683 // 录制原点/确定
 #define IDC_REC_ORIGIN_CANCEL   3684 // 录制原点/取消
 #define HOTKEY_RECORDER         3699
+#define HOTKEY_RECORDER_PAUSE   3698
 
 // The shared-script window (src/app/cloud_scripts_win): IDs 4000-4099, names "云脚本/control", the
 // items of its popup menu "云脚本菜单/item". Its button on the programming page is 按钮14.

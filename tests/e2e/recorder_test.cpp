@@ -163,6 +163,50 @@ TEST_F(Recorder, ClickAndKeyBecomeRowsAndAltHomeStopsWithoutBeingRecorded) {
             "y-" + std::to_string(spot.x) + "," + std::to_string(spot.y));
 }
 
+// Alt+End and the pause button hold a recording without ending it: what is typed meanwhile is left
+// out and so is the paused time; presses on the recorder's own window are never rows.
+TEST_F(Recorder, APauseLeavesOutWhatHappensMeanwhileAndClicksOnTheRecorderAreNoRows) {
+  start_recording();
+  ASSERT_EQ(status(), rec::texts::kStatusRecording);
+  target->activate();
+  xdo::key("a");
+  target->wait_events([](const auto& ev) { return !only(ev, {"keyup"}).empty(); });
+  xdo::key("alt+End");
+  ASSERT_TRUE(wait_until([&] { return status() == rec::texts::kStatusPaused; }, 3000ms)) << status();
+  EXPECT_EQ(control("按钮_暂停").text(), rec::texts::kResumeButton);
+  xdo::key("b");
+  target->wait_events([](const auto& ev) { return only(ev, {"keyup"}).size() >= 2; });
+  Sleep(1500);
+  xdo::click(control("按钮_暂停").screen_center());  // resumes, through the hooks
+  ASSERT_TRUE(wait_until([&] { return status() == rec::texts::kStatusRecording; }, 3000ms)) << status();
+  EXPECT_EQ(control("按钮_暂停").text(), rec::texts::kPauseButton);
+  target->activate();
+  xdo::key("c");
+  target->wait_events([](const auto& ev) { return only(ev, {"keyup"}).size() >= 3; });
+  xdo::key("alt+Home");
+  ASSERT_TRUE(wait_until([&] { return !control("选择框3").checked(); }, 5000ms)) << status();
+  Sleep(200);
+
+  const std::vector<Row> got = rows();
+  EXPECT_TRUE(with_prefix(got, {"s-"}).empty()) << "the click on the pause button is no row";
+  const std::vector<Row> keys = with_prefix(got, {"j-"});
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_TRUE(keys[0].line.starts_with("j-65,1:"));
+  EXPECT_TRUE(keys[1].line.starts_with("j-65,2:"));
+  EXPECT_TRUE(keys[2].line.starts_with("j-67,1:"));
+  EXPECT_TRUE(keys[3].line.starts_with("j-67,2:"));
+  // The first row after the pause waited for the hand, not for the 1.5 s of the pause.
+  size_t c_at = 0;
+  while (c_at < got.size() && got[c_at].line != keys[2].line) ++c_at;
+  ASSERT_GT(c_at, 0u);
+  long long since_a = 0;
+  for (size_t i = 0; i < got.size() && i <= c_at; ++i) {
+    if (got[i].line == keys[1].line) since_a = 0;
+    else since_a += std::stoll(got[i].line.substr(got[i].line.rfind(':') + 1));
+  }
+  EXPECT_LT(since_a, 1500) << "the paused time counted";
+}
+
 // Keys typed over the target are recorded, saved through the save dialog and played back with Home:
 // the target receives the same keys in the same order, spaced as they were recorded.
 TEST_F(Recorder, RecordedKeysSavedAndPlayedBackArriveInOrderWithTheirGaps) {

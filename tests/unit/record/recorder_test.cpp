@@ -208,6 +208,76 @@ TEST_F(RecorderTest, TheOptionBoxesOfTheStartDecideWhatIsRecorded) {
   }
 }
 
+// A pause forms nothing and its time is left out of the next delay; offset rows go on from where the
+// pointer is at the resume.
+TEST_F(RecorderTest, APauseRecordsNothingAndItsTimeDoesNotCount) {
+  recorder.set_options(offset_options("1", false));
+  recorder.start();
+  at(0, PointerStart{{0, 0}});
+  at(100, PointerSample{{10, 0}});
+  clock.now = base + 200;
+  recorder.pause();
+  EXPECT_TRUE(recorder.paused());
+  at(300, PointerSample{{500, 500}});
+  at(400, KeyEvent{65, true});
+  at(500, ButtonEvent{MouseButton::Left, true});
+  clock.now = base + 5'200;
+  recorder.resume({500, 500});
+  EXPECT_FALSE(recorder.paused());
+  at(5'250, PointerSample{{503, 500}});
+  at(5'260, KeyEvent{66, true});
+  EXPECT_EQ(actions(), (std::vector<std::string>{"@y-10,0:10;", "@y-3,0:150;", "j-66,1:10;"}));
+}
+
+// Thinning keeps a move that is far enough or late enough after the last kept one, and a press first
+// records the move it would otherwise happen away from.
+TEST_F(RecorderTest, ThinnedMovesKeepDistanceOrTimeAndPressesLandWhereThePointerIs) {
+  Options o;
+  o.thin_moves = true;
+  o.thin_px = 5;
+  o.thin_ms = 100;
+  recorder.set_options(o);
+  recorder.start();
+  at(0, PointerStart{{0, 0}});
+  at(10, PointerSample{{1, 1}});    // near and soon: dropped
+  at(20, PointerSample{{3, 4}});    // 5 px away: kept
+  at(30, PointerSample{{4, 4}});    // dropped
+  at(140, PointerSample{{5, 4}});   // 120 ms after the last kept: kept
+  at(150, PointerSample{{6, 5}});   // dropped...
+  at(160, ButtonEvent{MouseButton::Left, true});  // ...but recorded before the press
+  EXPECT_EQ(actions(), (std::vector<std::string>{"y-3,4:10;", "y-5,4:120;", "y-6,5:20;", "s-1,3:0;"}));
+
+  // Off (the default): every changed position, as before.
+  recorder.set_options({});
+  at(170, PointerSample{{7, 5}});
+  at(171, PointerSample{{8, 5}});
+  EXPECT_EQ(actions(), (std::vector<std::string>{"y-7,5:10;", "y-8,5:1;"}));
+}
+
+// The program's own hotkeys and presses on the recorder's own window never become rows, nor their
+// releases; the same key with other modifiers, or pressed elsewhere, does.
+TEST_F(RecorderTest, OwnHotkeysAndClicksOnTheRecorderWindowAreLeftOut) {
+  Options o;
+  o.own_hotkeys = {{0x24, 0}, {0x77, 2}};  // Home; Ctrl+F8
+  recorder.set_options(o);
+  recorder.start();
+  at(0, KeyEvent{0x24, true});
+  at(5, KeyEvent{0x24, true});  // auto-repeat
+  at(10, KeyEvent{0x24, false});
+  at(20, KeyEvent{0x77, true});  // F8 alone is no hotkey
+  at(30, KeyEvent{0x77, false});
+  at(40, KeyEvent{0xA2, true});  // left Ctrl
+  at(50, KeyEvent{0x77, true});
+  at(60, KeyEvent{0xA2, false});
+  at(70, KeyEvent{0x77, false});  // its release goes with it, whatever is held now
+  at(80, ButtonEvent{MouseButton::Left, true, true});
+  at(90, ButtonEvent{MouseButton::Left, false});  // released elsewhere: still the recorder's click
+  at(100, ButtonEvent{MouseButton::Right, true});
+  at(110, ButtonEvent{MouseButton::Right, false, true});  // pressed elsewhere: recorded whole
+  EXPECT_EQ(actions(), (std::vector<std::string>{"j-119,1:10;", "j-119,2:10;", "j-162,1:10;", "j-162,2:20;",
+                                                 "s-2,3:40;", "s-2,4:10;"}));
+}
+
 TEST_F(RecorderTest, NothingIsRecordedOutsideARecordingAndStopKeepsFormedRows) {
   at(0, KeyEvent{65, true});  // before any start
   EXPECT_TRUE(recorder.take_rows().empty());
