@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "ui/dialog_win.h"
 
 #include <commctrl.h>
 
@@ -98,6 +99,39 @@ TEST_F(Unattended, TimedPlanStartsItsScriptOnceAndStaysArmed) {
   EXPECT_EQ(plans.list_cell(1, 2), "时间无效，不会触发") << "a time that is no clock text is marked and never fires";
   EXPECT_EQ(app->control("超级列表框1").list_count(), 1) << "the plan's script was loaded";
   EXPECT_TRUE(app->control("选择框_online").checked()) << "the scheduler stays armed after the script's run";
+  stop_with_home();
+}
+
+// A plan never waits on the question about unsaved rows: its script loads and plays while the question
+// is open, and the choice that asked is dropped whatever the answer.
+TEST_F(Unattended, APlanLoadsItsScriptWhileTheUnsavedRowsQuestionIsOpen) {
+  dir.write("zuroro_a.ini", script_file(1, {"j-65,0:10;"}));
+  dir.write("zuroro_b.ini", script_file(1, {"j-66,0:10;"}));
+  dir.write("rirazo.ini", plan_file({{clock_in(10), "zuroro_a.ini"}}));
+  start("[plan]\r\nplan_type=time\r\nplan_status=enable\r\n");
+  xdo::key("Home");
+  ASSERT_TRUE(wait_until([&] { return app->control("选择框_online").checked(); }, 3000ms));
+  // Rows of the user's own, never saved.
+  const Control list = app->control("超级列表框1");
+  ASSERT_TRUE(sk::ui::set_clipboard_text(nullptr, L"j-67,0:10;\tmine\r\n"));
+  app->activate();
+  xdo::click(list.screen_center());
+  xdo::key("ctrl+v");
+  ASSERT_TRUE(wait_until([&] { return list.list_count() == 1; }));
+  const Control combo = app->control("组合框_脚本列表");
+  const auto items = combo.combo_items();
+  const int b = items[0] == "zuroro_b.ini" ? 0 : 1;
+  combo.post_select_combo(b);
+  const MsgBox question = app->wait_message_box("霜岭软件提醒");
+  EXPECT_EQ(question.text, "当前脚本已修改，是否保存？");
+  target->activate();  // the plan's keys go to the target, the question stays open
+  target->wait_events([](const auto& ev) { return !key_downs(ev).empty(); }, 15000ms);
+  EXPECT_EQ(key_downs(target->events()), std::vector<long long>{65}) << "the plan played while the question was open";
+  question.press(IDNO);
+  app->sync();
+  EXPECT_EQ(list.list_count(), 1);
+  EXPECT_EQ(list.list_cell(0, 0), "j-65,0:10;") << "the plan's rows stand, not the choice's";
+  EXPECT_EQ(items[static_cast<size_t>(combo.combo_selection())], "zuroro_a.ini");
   stop_with_home();
 }
 
