@@ -1,10 +1,15 @@
 #include "playback/engine.h"
 
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "playback/pace.h"
 #include "playback/pacer.h"
 #include "playback/texts.h"
 #include "script/action_line.h"
+#include "script/window_row.h"
 #include "support/text.h"
 
 namespace sk::playback {
@@ -58,6 +63,7 @@ class Steps {
     return live() && waiter_.wait_until(input::deadline_after(clock_.now_us(), us), run_.token()) && live();
   }
   std::string now_text() { return format_datetime(host_.local_time()); }
+  int64_t now_us() const { return clock_.now_us(); }
 
  private:
   Host& host_;
@@ -89,21 +95,31 @@ void invert_press(script::Action& action) {
   if (action.type() == script::Kind::Mouse) swap("3", "4");
   if (action.type() == script::Kind::Key) swap("1", "2");
 }
+// The window clicks like "s" rows.
+void invert_press(script::WindowRow& row) {
+  if (row.kind == script::WindowKind::Move) return;
+  if (row.action == 3) row.action = 4;
+  else if (row.action == 4) row.action = 3;
+}
 
 class ProgramRun {
  public:
   ProgramRun(ProgramHost& host, const Devices& devices, Run& run, const Start& start)
-      : host_(host), run_(run), steps_(host, devices, run), start_(start) {}
+      : host_(host), run_(run), steps_(host, devices, run), windows_(devices.windows), start_(start) {}
 
   Ending play() {
     if (!steps_.live()) return Ending::Stopped;
     mouse_ = steps_.backend(text_to_int(host_.mouse_type_text()));
     keys_ = steps_.backend(text_to_int(host_.keyboard_type_text()));
+    const Pace first = host_.pace();
+    const uint32_t seed = first.seed != 0 ? first.seed : fresh_seed(static_cast<uint64_t>(steps_.now_us()));
+    jitter_.emplace(seed);
     while (steps_.live()) {
       const int n = host_.row_count();
       const int order = known_order(host_.order());
       if (!steps_.replace(std::string(texts::kOrderHeaders[order]) + steps_.now_text() + std::string(kCrLf)))
         break;
+      if (pass_ == 0 && first.jitter && !steps_.append(texts::seed_line(seed))) break;
       if (!start_.only_rows.empty()) return play_once(n);
       for (int i = first_step(n); i <= n; ++i)
         if (!play_row(i, n)) return Ending::Stopped;
@@ -168,25 +184,44 @@ class ProgramRun {
     if (!steps_.live()) return false;
     const std::string text = host_.row_text(row);
     auto action = script::parse_action_line(text);
-    if (!action) return steps_.append(std::string(texts::kReadFailed) + text + std::string(kCrLf));
+    // The two grammars never both match a row (window_row.h).
+    auto window = action ? std::nullopt : script::parse_window_row(text);
+    if (!action && !window) return steps_.append(std::string(texts::kReadFailed) + text + std::string(kCrLf));
     if (!steps_.append(std::string(texts::kReadOk) + text + std::string(kCrLf))) return false;
 
-    if (known_order(host_.order()) == kBackAndForthInverted && pass_ % 2 == 1) invert_press(*action);
-    const std::string delay = std::to_string(action->delay);
+    if (known_order(host_.order()) == kBackAndForthInverted && pass_ % 2 == 1)
+      action ? invert_press(*action) : invert_press(*window);
+    const int32_t written = action ? action->delay : window->delay;
+    const std::string delay = std::to_string(written);
+    const int64_t wait = paced_delay(written);
     if (!bottom_up(known_order(host_.order()), pass_)) {
       if (!steps_.append(std::string(texts::kClock) + delay + std::string(texts::kClockBefore) + text +
                          std::string(kCrLf)))
         return false;
-      if (!steps_.wait_ms(action->delay)) return false;
+      if (!steps_.wait_ms(wait)) return false;
     }
-    if (!perform(*action)) return false;
+    if (!(action ? perform(*action) : perform(*window))) return false;
     if (bottom_up(known_order(host_.order()), pass_)) {
       if (!steps_.append(std::string(texts::kClock) + text + std::string(texts::kClockAfter) + delay +
                          std::string(texts::kMilliseconds) + std::string(kCrLf)))
         return false;
-      if (!steps_.wait_ms(action->delay)) return false;
+      if (!steps_.wait_ms(wait)) return false;
     }
     return steps_.live();
+  }
+
+  // The row's delay at the present speed, varied when jitter is on; reads the pace for the row, so
+  // a change applies from the next row on. The log lines keep the delay as written.
+  int64_t paced_delay(int32_t written) {
+    pace_ = host_.pace();
+    const int64_t ms = scaled_delay_ms(written, pace_.speed);
+    return pace_.jitter ? jitter_->delay_ms(ms, pace_.jitter_delay) : ms;
+  }
+  // An absolute point of the row, offset on each axis when jitter is on.
+  void jitter_point(int& x, int& y) {
+    if (!pace_.jitter) return;
+    x += jitter_->offset(pace_.jitter_px);
+    y += jitter_->offset(pace_.jitter_px);
   }
 
   // The lines show the fields as written; the backends get their integers. A type other than 1 or
@@ -201,10 +236,15 @@ class ProgramRun {
           return false;
         if (mouse_) mouse_->click(a, b);
         break;
-      case script::Kind::MoveTo:
+      case script::Kind::MoveTo: {
         if (!mouse_) break;
-        mouse_->move_to(a, b);
-        return steps_.append(std::string(texts::kMoveTo) + fields + std::string(kCrLf));
+        int x = a, y = b;
+        jitter_point(x, y);
+        mouse_->move_to(x, y);
+        const bool moved = x != a || y != b;
+        return steps_.append(std::string(texts::kMoveTo) +
+                             (moved ? std::to_string(x) + "," + std::to_string(y) : fields) + std::string(kCrLf));
+      }
       case script::Kind::MoveBy:
         if (!mouse_) break;
         mouse_->move_by(a, b);
@@ -225,13 +265,55 @@ class ProgramRun {
     return steps_.live();
   }
 
+  // A window row: its window found (again, once the one found before is gone), then the pointer moved
+  // to its client point and clicked there, or the click posted to it. No window: a log line, and the
+  // run goes on.
+  bool perform(const script::WindowRow& row) {
+    int x = row.x, y = row.y;
+    jitter_point(x, y);
+    const uint64_t window = window_for(row);
+    const bool background = row.kind == script::WindowKind::Background;
+    const std::string click = std::string(texts::kClick) + std::to_string(row.button) + ":" +
+                              std::to_string(row.action) + std::string(kCrLf);
+    std::optional<ScreenPoint> at;
+    if (window && !background) at = windows_->to_screen(window, x, y);
+    if (!window || (!background && !at))
+      return steps_.append(std::string(texts::kWindowMissing) + row.title + std::string(kCrLf));
+    if (background) {
+      if (!steps_.append(click)) return false;
+      run_.pass([&] { windows_->post_click(window, x, y, row.button, row.action); });
+      return steps_.live();
+    }
+    if (!mouse_) return steps_.live();
+    mouse_->move_to(at->x, at->y);
+    if (!steps_.append(std::string(texts::kMoveTo) + std::to_string(at->x) + "," + std::to_string(at->y) +
+                       std::string(kCrLf)))
+      return false;
+    if (row.kind == script::WindowKind::Click) {
+      if (!steps_.append(click)) return false;
+      mouse_->click(row.button, row.action);
+    }
+    return steps_.live();
+  }
+
+  uint64_t window_for(const script::WindowRow& row) {
+    if (!windows_) return 0;
+    uint64_t& found = found_[{row.window_class, row.title}];
+    if (found == 0 || !windows_->alive(found)) found = windows_->find(row.window_class, row.title);
+    return found;
+  }
+
   ProgramHost& host_;
   Run& run_;
   Steps steps_;
+  Windows* windows_;
+  std::map<std::pair<std::string, std::string>, uint64_t> found_;  // per class and title, for the run
   input::Operations* mouse_ = nullptr;
   input::Operations* keys_ = nullptr;
   int pass_ = 0;
   const Start& start_;
+  Pace pace_;
+  std::optional<Jitter> jitter_;
 };
 
 }  // namespace

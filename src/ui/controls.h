@@ -149,6 +149,10 @@
 #define IDC_VIEWER_LINK         1712 // 透明标签15
 #define IDC_PLAN_ENABLE         1713 // 选择框_启用计划
 #define IDC_PLAN_EDIT           1714 // 按钮22_编程计划
+#define IDC_PLAY_SPEED          1715 // 组合框_回放速度
+#define IDC_JITTER_ON           1716 // 选择框_随机化
+#define IDC_JITTER_DELAY        1717 // 随机化_延迟
+#define IDC_JITTER_PX           1718 // 随机化_坐标
 
 // Page 8 "应用"
 #define IDC_EXT_SHARED_RADIO    1900 // 单选框_扩展中心
