@@ -112,4 +112,46 @@ TEST_F(WindowRows, AMissingWindowIsLoggedAndTheRunGoesOn) {
   EXPECT_TRUE(only(events, {"ldown"}).empty());
 }
 
+// The editor: dragging the picker of either mouse dialog onto the target fills "相对窗口" with the
+// target's class, title and the client point under the pointer; the rows follow from the submit.
+TEST_F(WindowRows, ThePickerFillsTheWindowAndPointOfBothMouseDialogs) {
+  start({"j-65,0:10;"});
+  app->control("button_do_code").click();
+  POINT spot{40, 50};
+  ClientToScreen(target->hwnd(), &spot);
+  auto open = [&](const char* button, const char* caption) {
+    app->control("动作按钮1").post_click();  // the chooser is modal
+    const HWND chooser = app->wait_window("添加动作 - 霜岭编程");
+    app->control_in(chooser, button).post_click();
+    return app->wait_window(caption);
+  };
+
+  const HWND click = open("动作选择/按钮x2", "鼠标点击动作 - 霜岭编程");
+  xdo::drag(app->control_in(click, "动作/窗口选取").screen_center(), spot);
+  ASSERT_TRUE(wait_until([&] { return app->control_in(click, "动作/窗口X").text() == "40"; }, 3000ms))
+      << app->control_in(click, "动作/窗口X").text();
+  EXPECT_EQ(app->control_in(click, "动作/窗口Y").text(), "50");
+  EXPECT_EQ(app->control_in(click, "动作/窗口名称").text(), kTitle + " [SkTarget]");
+  EXPECT_TRUE(app->control_in(click, "动作/相对窗口").checked());
+  app->control_in(click, "动作/后台点击").click();
+  app->control_in(click, "动作/编辑框ys").set_text("20");
+  app->control_in(click, "动作/按钮3").click();
+
+  const HWND move = open("动作选择/按钮x1", "鼠标移动动作 - 霜岭编程");
+  app->control_in(move, "鼠标移动/相对窗口").click();
+  xdo::drag(app->control_in(move, "鼠标移动/图片框1").screen_center(), spot);
+  ASSERT_TRUE(wait_until([&] { return app->control_in(move, "鼠标移动/编辑框1").text() == "40"; }, 3000ms));
+  EXPECT_EQ(app->control_in(move, "鼠标移动/编辑框2").text(), "50");
+  EXPECT_EQ(app->control_in(move, "鼠标移动/窗口名称").text(), kTitle + " [SkTarget]");
+  app->control_in(move, "鼠标移动/按钮3").click();
+
+  const Control list = app->control("超级列表框1");
+  ASSERT_EQ(list.list_count(), 3);
+  const std::string title = sk::script::percent_encode(kTitle);
+  EXPECT_EQ(list.list_cell(1, 0), "bc-SkTarget|" + title + ",40|50|1|1:20;");
+  EXPECT_EQ(list.list_cell(1, 1), "20毫秒后: 后台点击 > " + kTitle + " (40,50) 左键单击");
+  EXPECT_EQ(list.list_cell(2, 0), "wm-SkTarget|" + title + ",40|50:1000;");
+  EXPECT_EQ(list.list_cell(2, 1), "1000毫秒后: 窗口移动 > " + kTitle + " (40,50)");
+}
+
 }  // namespace
