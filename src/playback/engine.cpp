@@ -1,9 +1,11 @@
 #include "playback/engine.h"
 
-#include <map>
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "playback/pace.h"
 #include "playback/pacer.h"
@@ -18,6 +20,15 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 int64_t ms_to_us(int64_t ms) { return input::wait_amount_us(ms, 0); }
+
+std::string point_text(int x, int y, char sep = ',') { return std::to_string(x) + sep + std::to_string(y); }
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  s += kCrLf;
+  return s;
+}
 
 // Between passes over an empty list of an endless run: without it the run would spin a core on
 // back-to-back calls to the UI thread until rows appear.
@@ -52,6 +63,8 @@ class Steps {
     host_.append_log(text);
     return live();
   }
+  // The parts joined and ended with CR LF: one out-of-line join for every line of the run.
+  bool line(std::initializer_list<std::string_view> parts) { return append(joined(parts)); }
   bool replace(std::string_view text) {
     if (!live()) return false;
     host_.replace_log(text);
@@ -186,8 +199,8 @@ class ProgramRun {
     auto action = script::parse_action_line(text);
     // The two grammars never both match a row (window_row.h).
     auto window = action ? std::nullopt : script::parse_window_row(text);
-    if (!action && !window) return steps_.append(std::string(texts::kReadFailed) + text + std::string(kCrLf));
-    if (!steps_.append(std::string(texts::kReadOk) + text + std::string(kCrLf))) return false;
+    if (!action && !window) return steps_.line({texts::kReadFailed, text});
+    if (!steps_.line({texts::kReadOk, text})) return false;
 
     if (known_order(host_.order()) == kBackAndForthInverted && pass_ % 2 == 1)
       action ? invert_press(*action) : invert_press(*window);
@@ -195,15 +208,13 @@ class ProgramRun {
     const std::string delay = std::to_string(written);
     const int64_t wait = paced_delay(written);
     if (!bottom_up(known_order(host_.order()), pass_)) {
-      if (!steps_.append(std::string(texts::kClock) + delay + std::string(texts::kClockBefore) + text +
-                         std::string(kCrLf)))
+      if (!steps_.line({texts::kClock, delay, texts::kClockBefore, text}))
         return false;
       if (!steps_.wait_ms(wait)) return false;
     }
     if (!(action ? perform(*action) : perform(*window))) return false;
     if (bottom_up(known_order(host_.order()), pass_)) {
-      if (!steps_.append(std::string(texts::kClock) + text + std::string(texts::kClockAfter) + delay +
-                         std::string(texts::kMilliseconds) + std::string(kCrLf)))
+      if (!steps_.line({texts::kClock, text, texts::kClockAfter, delay, texts::kMilliseconds}))
         return false;
       if (!steps_.wait_ms(wait)) return false;
     }
@@ -232,7 +243,7 @@ class ProgramRun {
     const std::string fields = action.a + "," + action.b;
     switch (action.type()) {
       case script::Kind::Mouse:
-        if (!steps_.append(std::string(texts::kClick) + action.a + ":" + action.b + std::string(kCrLf)))
+        if (!steps_.line({texts::kClick, action.a, ":", action.b}))
           return false;
         if (mouse_) mouse_->click(a, b);
         break;
@@ -242,20 +253,18 @@ class ProgramRun {
         jitter_point(x, y);
         mouse_->move_to(x, y);
         const bool moved = x != a || y != b;
-        return steps_.append(std::string(texts::kMoveTo) +
-                             (moved ? std::to_string(x) + "," + std::to_string(y) : fields) + std::string(kCrLf));
+        return steps_.line({texts::kMoveTo, moved ? point_text(x, y) : fields});
       }
       case script::Kind::MoveBy:
         if (!mouse_) break;
         mouse_->move_by(a, b);
-        return steps_.append(std::string(texts::kMoveBy) + fields + std::string(kCrLf));
+        return steps_.line({texts::kMoveBy, fields});
       case script::Kind::Key:
-        if (!steps_.append(std::string(texts::kKey) + fields + std::string(kCrLf))) return false;
+        if (!steps_.line({texts::kKey, fields})) return false;
         if (keys_) keys_->key(a, b);
         break;
       case script::Kind::Combo:
-        if (!steps_.append(std::string(texts::kCombo) + fields + std::string(texts::kComboEnd) +
-                           std::string(kCrLf)))
+        if (!steps_.line({texts::kCombo, fields, texts::kComboEnd}))
           return false;
         if (keys_) keys_->combination(a, b);
         break;
@@ -273,12 +282,11 @@ class ProgramRun {
     jitter_point(x, y);
     const uint64_t window = window_for(row);
     const bool background = row.kind == script::WindowKind::Background;
-    const std::string click = std::string(texts::kClick) + std::to_string(row.button) + ":" +
-                              std::to_string(row.action) + std::string(kCrLf);
+    const std::string click = joined({texts::kClick, point_text(row.button, row.action, ':')});
     std::optional<ScreenPoint> at;
     if (window && !background) at = windows_->to_screen(window, x, y);
     if (!window || (!background && !at))
-      return steps_.append(std::string(texts::kWindowMissing) + row.title + std::string(kCrLf));
+      return steps_.line({texts::kWindowMissing, row.title});
     if (background) {
       if (!steps_.append(click)) return false;
       run_.pass([&] { windows_->post_click(window, x, y, row.button, row.action); });
@@ -286,8 +294,7 @@ class ProgramRun {
     }
     if (!mouse_) return steps_.live();
     mouse_->move_to(at->x, at->y);
-    if (!steps_.append(std::string(texts::kMoveTo) + std::to_string(at->x) + "," + std::to_string(at->y) +
-                       std::string(kCrLf)))
+    if (!steps_.line({texts::kMoveTo, point_text(at->x, at->y)}))
       return false;
     if (row.kind == script::WindowKind::Click) {
       if (!steps_.append(click)) return false;
@@ -298,16 +305,22 @@ class ProgramRun {
 
   uint64_t window_for(const script::WindowRow& row) {
     if (!windows_) return 0;
-    uint64_t& found = found_[{row.window_class, row.title}];
-    if (found == 0 || !windows_->alive(found)) found = windows_->find(row.window_class, row.title);
-    return found;
+    auto it = std::find_if(found_.begin(), found_.end(),
+                           [&](const Found& f) { return f.window_class == row.window_class && f.title == row.title; });
+    if (it == found_.end()) it = found_.insert(found_.end(), {row.window_class, row.title, 0});
+    if (it->window == 0 || !windows_->alive(it->window)) it->window = windows_->find(row.window_class, row.title);
+    return it->window;
   }
 
   ProgramHost& host_;
   Run& run_;
   Steps steps_;
   Windows* windows_;
-  std::map<std::pair<std::string, std::string>, uint64_t> found_;  // per class and title, for the run
+  struct Found {
+    std::string window_class, title;
+    uint64_t window;
+  };
+  std::vector<Found> found_;  // per class and title, for the run: a script names a few windows
   input::Operations* mouse_ = nullptr;
   input::Operations* keys_ = nullptr;
   int pass_ = 0;

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <limits>
-#include <vector>
 
 #include "support/text.h"
 
@@ -36,14 +34,30 @@ std::optional<int32_t> number(std::string_view text) {
   return v;
 }
 
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
+// Splits at `sep` into exactly `n` parts; false for any other count.
+template <size_t N>
+bool split(std::string_view text, char sep, size_t n, std::array<std::string_view, N>& parts) {
+  size_t count = 0;
   for (size_t p = 0;;) {
     const size_t q = text.find(sep, p);
-    parts.push_back(text.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
-    if (q == std::string_view::npos) return parts;
+    if (count == n) return false;
+    parts[count++] = text.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p);
+    if (q == std::string_view::npos) return count == n;
     p = q + 1;
   }
+}
+
+// One out-of-line number writer keeps the row texts small in the exe.
+void append_number(std::string& s, int32_t v) {
+  char buf[16];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  s.append(buf, end);
+}
+
+void append_point(std::string& s, const WindowRow& r, char sep) {
+  append_number(s, r.x);
+  s += sep;
+  append_number(s, r.y);
 }
 
 }  // namespace
@@ -103,15 +117,16 @@ std::optional<WindowRow> parse_window_row(std::string_view row) {
   rest.remove_suffix(1);
   const size_t comma = rest.find(','), colon = rest.find(':');
   if (comma == std::string_view::npos || colon == std::string_view::npos || colon < comma) return std::nullopt;
-  const auto names = split(rest.substr(0, comma), '|');
-  const auto fields = split(rest.substr(comma + 1, colon - comma - 1), '|');
+  const size_t field_count = r.kind == WindowKind::Move ? 2 : 4;
+  std::array<std::string_view, 2> names;
+  std::array<std::string_view, 4> fields;
   const auto delay = number(rest.substr(colon + 1));
-  if (names.size() != 2 || !delay || *delay < 0) return std::nullopt;
-  if (fields.size() != (r.kind == WindowKind::Move ? 2u : 4u)) return std::nullopt;
+  if (!split(rest.substr(0, comma), '|', 2, names) || !delay || *delay < 0) return std::nullopt;
+  if (!split(rest.substr(comma + 1, colon - comma - 1), '|', field_count, fields)) return std::nullopt;
   auto cls = percent_decode(names[0]), title = percent_decode(names[1]);
   if (!cls || !title) return std::nullopt;
   std::array<int32_t, 4> v{};
-  for (size_t i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < field_count; ++i) {
     const auto n = number(fields[i]);
     if (!n) return std::nullopt;
     v[i] = *n;
@@ -136,18 +151,29 @@ std::string format_window_row(const WindowRow& r) {
   s += '|';
   s += percent_encode(r.title);
   s += ',';
-  s += std::to_string(r.x) + "|" + std::to_string(r.y);
-  if (r.kind != WindowKind::Move) s += "|" + std::to_string(r.button) + "|" + std::to_string(r.action);
-  s += ':' + std::to_string(r.delay) + ';';
+  append_point(s, r, '|');
+  if (r.kind != WindowKind::Move) {
+    s += '|';
+    append_number(s, r.button);
+    s += '|';
+    append_number(s, r.action);
+  }
+  s += ':';
+  append_number(s, r.delay);
+  s += ';';
   return s;
 }
 
 std::string describe_window_row(const WindowRow& r) {
-  std::string s = std::to_string(r.delay) + "毫秒后: ";
+  std::string s;
+  append_number(s, r.delay);
+  s += "毫秒后: ";
   s += kKindNames[static_cast<size_t>(r.kind)];
   s += " > ";
   s += r.title.empty() ? r.window_class : r.title;
-  s += " (" + std::to_string(r.x) + "," + std::to_string(r.y) + ")";
+  s += " (";
+  append_point(s, r, ',');
+  s += ')';
   if (r.kind != WindowKind::Move && r.button >= 1 && r.button <= 3 && r.action >= 1 && r.action <= 4) {
     s += ' ';
     s += kButtonNames[static_cast<size_t>(r.button - 1)];
