@@ -1,6 +1,6 @@
 // Playback timing on the real exe, measured by the target program's own timestamps: per-row gap error
 // for delays of 1, 10 and 100 ms counted from the first gap on (the first five shown), drift over
-// 1,000 rows, Home -> first input beyond the first row's delay, and stop latency (Home released ->
+// 1,000 rows (also at 400 % speed), Home -> first input beyond the first row's delay, and stop latency (Home released ->
 // last input), for the normal and the enhanced backend. Prints figures; asserts nothing.
 #include <algorithm>
 #include <cmath>
@@ -42,10 +42,11 @@ double percentile(std::vector<double> v, double p) {
 }
 
 struct Session {
-  Session(int type, const std::string& script_bytes) {
+  Session(int type, const std::string& script_bytes, int speed = 100) {
     target.emplace(Target::start(dir, {kBesideApp}));
     dir.write("zuroro_bench.ini", script_bytes);
     std::string ini = "[config]\r\nmouse_type=" + std::to_string(type) + "\r\nkeyboard_type=" + std::to_string(type) + "\r\n";
+    if (speed != 100) ini += "play_speed=" + std::to_string(speed) + "\r\n";
     dir.write("sl.ini", ini);
     app.emplace(App::start(dir));
     app->control("模式_挂机自定义").click();
@@ -71,8 +72,10 @@ long long press_home() {
   return t;
 }
 
-void delay_errors(int type, int delay_ms, int rows) {
-  Session s(type, script(1, rows, delay_ms));
+// At a speed other than 100 % the rows are written `speed / 100` times longer, so the gaps the
+// target sees are delay_ms at every speed.
+void delay_errors(int type, int delay_ms, int rows, int speed = 100) {
+  Session s(type, script(1, rows, delay_ms * speed / 100), speed);
   press_home();
   s.wait_run(std::chrono::milliseconds(rows * delay_ms * 3 + 60000));
   auto t = keydowns(s.target->wait_events([&](const auto& ev) { return static_cast<int>(keydowns(ev).size()) >= rows; },
@@ -85,7 +88,8 @@ void delay_errors(int type, int delay_ms, int rows) {
     if (i <= 5) first += (i > 1 ? ", " : "") + std::to_string(gap).substr(0, 6);
   }
   double drift = t.size() > 1 ? static_cast<double>(t.back() - t.front()) / 1000.0 - delay_ms * static_cast<double>(t.size() - 1) : 0;
-  std::printf("  delay %4d ms, %4d rows: gap error median %.3f ms, p99 %.3f ms, drift over the run %.3f ms; first gaps %s\n",
+  std::printf("  speed %4d %%, ", speed);
+  std::printf("delay %4d ms, %4d rows: gap error median %.3f ms, p99 %.3f ms, drift over the run %.3f ms; first gaps %s\n",
               delay_ms, static_cast<int>(t.size()), percentile(err, 0.5), percentile(err, 0.99), drift, first.c_str());
 }
 
@@ -140,8 +144,17 @@ void stop_latency(int type) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "speed") {  // 1,000 rows at 100 % and 400 %, both backends
+    for (int type : {1, 2})
+      for (int speed : {100, 400}) {
+        std::printf("%s backend: ", type == 1 ? "normal" : "enhanced");
+        delay_errors(type, 10, 1000, speed);
+      }
+    return 0;
+  }
   if (argc > 1 && std::string(argv[1]) == "quick") {  // one short run, for a quick look
     delay_errors(1, 10, 300);
+    delay_errors(1, 10, 300, 400);
     start_latency(1, 5);
     stop_latency(1);
     return 0;
@@ -152,6 +165,7 @@ int main(int argc, char** argv) {
       delay_errors(type, 1, 300);
       delay_errors(type, 10, 300);
       delay_errors(type, 10, 1000);
+      delay_errors(type, 10, 1000, 400);
       delay_errors(type, 100, 30);
       start_latency(type, 20);
       stop_latency(type);

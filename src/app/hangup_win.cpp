@@ -129,6 +129,7 @@ void HangupController::stop_all() {
 void HangupController::start() {
   SendMessageW(window_.control(IDC_ORDER), CB_SETCURSEL, 0, 0);
   order_changed();
+  pace_.load();
 }
 
 void HangupController::order_changed() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "app/pace_win.h"
 #include "app/playback_win.h"
 #include "playback/texts.h"
 #include "ui/feature_win.h"
@@ -17,8 +18,9 @@ class EnhancedInput;
 class HangupController final : public ui::Feature {
  public:
   HangupController(HangupShell shell, EnhancedInput& component)
-      : shell_(std::move(shell)), window_(shell_.window),
-        runner_(shell_, {[this] { return order(); }, [this] { stop_all(); }}, component) {}
+      : shell_(std::move(shell)), window_(shell_.window), pace_(window_),
+        runner_(shell_, {[this] { return order(); }, [this] { stop_all(); }, [this] { return pace_.pace(); }},
+                component) {}
 
   void toggle();
   // The scheduler's start: stops the programming run, selects and loads the script, starts anew.
@@ -32,12 +34,14 @@ class HangupController final : public ui::Feature {
   // The selected index of 组合框_循环类型, kept for the playback thread; call after every change.
   void order_changed();
   int order() const { return order_.load(); }
+  // The speed and jitter controls of the programming page.
+  bool on_command(int id, int code) { return pace_.on_command(id, code); }
   // The imgbox picture: -1 idle and hidden, 0 running, 1 generic mode, 2 programming mode.
   void set_running_picture(int picture);
   void draw_imgbox(const DRAWITEMSTRUCT& d) const;
   // Exit: waits, serving messages, at most timeout_ms for the stopped runs' threads.
   bool finish(DWORD timeout_ms) override { return runner_.finish(timeout_ms); }
-  void start() override;                          // the first playback order
+  void start() override;                          // the first playback order, the speed and jitter
   void stop_for_exit() override { stop_all(); }   // what the runs hold down is released
 
  private:
@@ -48,6 +52,7 @@ class HangupController final : public ui::Feature {
 
   HangupShell shell_;
   ui::Window& window_;
+  PaceControls pace_;
   HangupRunner runner_;
   std::atomic<int> order_{-1};
   int running_picture_ = -1;

@@ -206,7 +206,9 @@ class ProgramPage final : public Page {
   }
   bool on_notify(NMHDR* n) override { return features_.editor.on_notify(*n) || features_.action_list.on_notify(n); }
   bool on_command(int id, int code) override {
-    if (features_.editor.on_command(id, code) || features_.scheduler.on_command(id, code)) return true;
+    if (features_.editor.on_command(id, code) || features_.scheduler.on_command(id, code) ||
+        features_.hangup.on_command(id, code))
+      return true;
     if (id == IDC_SCRIPT_LIST && code == CBN_SELCHANGE) {
       HWND list = GetDlgItem(hwnd(), IDC_SCRIPT_LIST);
       auto i = SendMessageW(list, CB_GETCURSEL, 0, 0);

@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "editor/action_list_win.h"
 #include "input/enhanced_win.h"
+#include "playback/windows_win.h"
 #include "support/local_clock_win.h"
 #include "support/wide_win.h"
 #include "ui/status_log_win.h"
@@ -32,7 +33,7 @@ struct HangupRunner::Display {
 struct HangupRunner::Active {
   Active(EnhancedInput& component, const input::Clock& clock, input::Waiter& waiter)
       : sink(run.token()), normal(sink), enhanced(component), normal_held(normal), enhanced_held(enhanced),
-        devices{normal_held, enhanced_held, clock, waiter} {}
+        devices{normal_held, enhanced_held, clock, waiter, &windows} {}
   void stop() {
     run.stop();
     log_owner->stopped = true;
@@ -48,6 +49,7 @@ struct HangupRunner::Active {
   input::NormalBackend normal;
   input::EnhancedBackend enhanced;
   input::Ledger normal_held, enhanced_held;
+  playback::SystemWindows windows;
   playback::Devices devices;
   std::shared_ptr<Display> display = std::make_shared<Display>();
   std::shared_ptr<LogOwner> log_owner = std::make_shared<LogOwner>();
@@ -67,7 +69,8 @@ class HangupRunner::Host final : public playback::ProgramHost {
        std::shared_ptr<LogOwner> owner)
       : shell_(shell), window_(shell.window), controls_(controls), run_(run), display_(std::move(display)),
         owner_(std::move(owner)), mouse_first_(window_.control_text(IDC_MOUSE_TYPE)),
-        keyboard_first_(window_.control_text(IDC_KEYBOARD_TYPE)) {}
+        keyboard_first_(window_.control_text(IDC_KEYBOARD_TYPE)),
+        seed_(static_cast<uint32_t>(window_.settings().number(settings::Key::JitterSeed))) {}
 
   std::string mouse_type_text() override { return first_or_read(mouse_first_, IDC_MOUSE_TYPE); }
   std::string keyboard_type_text() override { return first_or_read(keyboard_first_, IDC_KEYBOARD_TYPE); }
@@ -82,6 +85,11 @@ class HangupRunner::Host final : public playback::ProgramHost {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.select = row; });
   }
   int order() override { return controls_.order(); }
+  playback::Pace pace() override {
+    playback::Pace p = controls_.pace();
+    p.seed = seed_;
+    return p;
+  }
   std::string repeat_text() override { return read_text(IDC_REPEAT_COUNT); }
   void set_column_title(std::string_view title) override {
     show(&Display::list_posted, &flush_list, [&](Display& d) { d.title = std::string(title); });
@@ -144,6 +152,7 @@ class HangupRunner::Host final : public playback::ProgramHost {
   std::shared_ptr<Display> display_;
   std::shared_ptr<LogOwner> owner_;
   std::optional<std::string> mouse_first_, keyboard_first_;
+  uint32_t seed_;  // [config] jitter_seed as the run began
 };
 
 HangupRunner::HangupRunner(const HangupShell& shell, Controls controls, EnhancedInput& component)

@@ -51,6 +51,7 @@ class HangupRunner {
   struct Controls {
     std::function<int()> order;
     std::function<void()> stop_all;
+    std::function<playback::Pace()> pace;
   };
 
   HangupRunner(const HangupShell& shell, Controls controls, EnhancedInput& component);

@@ -6,6 +6,7 @@
 #include "editor/texts.h"
 #include "input/keys.h"
 #include "script/action_line.h"
+#include "script/window_row.h"
 #include "support/text.h"
 
 namespace sk::editor {
@@ -27,12 +28,28 @@ script::Row make_row(std::string_view kind, std::string_view a, std::string_view
   return {script::format_action_line(kind, a, b, delay), std::move(description)};
 }
 
+script::Row window_row(const WindowTarget& target, script::WindowKind kind, std::string_view x, std::string_view y,
+                       std::string_view delay, int button = 1, int action = 1) {
+  const script::WindowRow r{kind,           target.window_class, target.title,           text_to_int(x),
+                            text_to_int(y), button,              action,                 text_to_int(delay)};
+  return {script::format_window_row(r), script::describe_window_row(r)};
+}
+
 }  // namespace
+
+std::string window_target_text(const WindowTarget& target) {
+  if (target.window_class.empty() && target.title.empty()) return {};
+  return target.title + " [" + target.window_class + "]";
+}
 
 Submitted<MouseMoveFields> submit(MouseMoveFields fields) {
   fill_if_empty(fields.x, kEmptyCoordinate);
   fill_if_empty(fields.y, kEmptyCoordinate);
   fill_if_empty(fields.delay, kDefaultDelay);
+  if (fields.window.on) {
+    script::Row row = window_row(fields.window, script::WindowKind::Move, fields.x, fields.y, fields.delay);
+    return {std::move(fields), std::move(row)};
+  }
   const script::Kind kind = fields.offset ? script::Kind::MoveBy : script::Kind::MoveTo;
   std::string summary = fields.offset ? "鼠标偏移 > " : "鼠标移动 > ";
   summary += fields.x;
@@ -46,6 +63,14 @@ Submitted<MouseClickFields> submit(MouseClickFields fields) {
   fill_if_empty(fields.delay, kDefaultDelay);
   const Item& button = item_at(kMouseButtonItems, fields.button);
   const Item& state = item_at(kClickStateItems, fields.state);
+  if (fields.window.on) {
+    fill_if_empty(fields.x, kEmptyCoordinate);
+    fill_if_empty(fields.y, kEmptyCoordinate);
+    const auto kind = fields.window.background ? script::WindowKind::Background : script::WindowKind::Click;
+    script::Row row = window_row(fields.window, kind, fields.x, fields.y, fields.delay, text_to_int(button.value),
+                                 text_to_int(state.value));
+    return {std::move(fields), std::move(row)};
+  }
   std::string summary(button.text);
   summary += " > ";
   summary += state.text;
@@ -115,7 +140,15 @@ bool integer_text(std::string_view text) {
 
 std::optional<RowFields> fields_of(const script::Row& row) {
   const std::optional<script::Action> a = script::parse_action_line(row.action);
-  if (!a) return std::nullopt;
+  if (!a) {
+    const auto w = script::parse_window_row(row.action);
+    if (!w) return std::nullopt;
+    const WindowTarget target{true, w->kind == script::WindowKind::Background, w->window_class, w->title};
+    const std::string x = std::to_string(w->x), y = std::to_string(w->y), delay = std::to_string(w->delay);
+    if (w->kind == script::WindowKind::Move)
+      return RowFields{ActionDialog::MouseMove, MouseMoveFields{x, y, false, delay, target}};
+    return RowFields{ActionDialog::MouseClick, MouseClickFields{w->button - 1, w->action - 1, delay, target, x, y}};
+  }
   const std::string delay = std::to_string(a->delay);
   switch (a->type()) {
     case script::Kind::MoveTo:

@@ -32,6 +32,18 @@ inline constexpr std::array<Item, 3> kKeyStateItems = {{{"敲击一次", "0"}, {
 inline constexpr std::string_view kDefaultDelay = "1000";  // also what an empty delay box becomes
 inline constexpr std::string_view kEmptyCoordinate = "0";  // what an empty X or Y box becomes
 
+// "相对窗口": the row names a top-level window picked with the window picker (its class and title)
+// and its point in that window's client pixels, so it plays wherever the window is (window_row.h).
+// "后台点击" (the click dialog) posts the click to the window instead.
+struct WindowTarget {
+  bool on = false;
+  bool background = false;
+  std::string window_class, title;
+  bool operator==(const WindowTarget&) const = default;
+};
+// The picked window as the dialogs show it: its title, and its class in brackets.
+std::string window_target_text(const WindowTarget& target);
+
 // The fields as texts, initialised to what a newly opened dialog shows. List fields are item indexes;
 // an index outside the list counts as item 0, where every list starts.
 struct MouseMoveFields {
@@ -39,12 +51,15 @@ struct MouseMoveFields {
   std::string y = "0";       // 编辑框2
   bool offset = false;       // 选择框1 "相对原点偏移": "@y" instead of "y"
   std::string delay = "1000";  // 编辑框ys
+  WindowTarget window;         // on: a "wm" row to client point X, Y
   bool operator==(const MouseMoveFields&) const = default;
 };
 struct MouseClickFields {
   int button = 0;  // 组合框1, kMouseButtonItems
   int state = 0;   // 组合框2, kClickStateItems
   std::string delay = "1000";
+  WindowTarget window;  // on: a "wc" (or "bc") row at client point x, y
+  std::string x = "0", y = "0";
   bool operator==(const MouseClickFields&) const = default;
 };
 struct KeyFields {
@@ -69,7 +84,8 @@ struct Submitted {
 
 // Each builds kind + "-" + a + "," + b + ":" + delay + ";" and delay + "毫秒后: " + summary from the
 // texts exactly as given (no numeric check, no trimming), after filling an empty delay with "1000"
-// (and, for the mouse move, an empty X or Y with "0").
+// (and, for the mouse move, an empty X or Y with "0"). With a window target on, the mouse dialogs
+// build a window row from the numbers of the texts instead, described by describe_window_row().
 Submitted<MouseMoveFields> submit(MouseMoveFields fields);    // "鼠标移动 > X,Y" / "鼠标偏移 > X,Y"
 Submitted<MouseClickFields> submit(MouseClickFields fields);  // button item + " > " + state item
 Submitted<KeyFields> submit(KeyFields fields);                // "按键" + key name + " > " + state item

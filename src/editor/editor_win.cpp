@@ -14,6 +14,7 @@
 #include "editor/clipboard_rows.h"
 #include "editor/history.h"
 #include "editor/mouse_move_dialog_win.h"
+#include "editor/window_target_win.h"
 #include "editor/script_library_win.h"
 #include "editor/font_size.h"
 #include "editor/quick_edit.h"
@@ -123,6 +124,7 @@ struct EditorDialogAccess {
   editor::ActionDialog kind;
   editor::EditState state;
   std::optional<editor::RowFields> first;  // the row being modified, when this dialog made it
+  editor::ClickWindowControls window_controls{};  // the click dialog's "相对窗口"
 
   static INT_PTR CALLBACK proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<EditorDialogAccess*>(GetWindowLongPtrW(dlg, DWLP_USER));
@@ -140,7 +142,10 @@ struct EditorDialogAccess {
           DestroyWindow(dlg);
           return TRUE;
         }
-        return FALSE;
+        return self && self->kind == editor::ActionDialog::MouseClick &&
+                       self->window_controls.on_command(LOWORD(wp), HIWORD(wp))
+                   ? TRUE
+                   : FALSE;
       case WM_CTLCOLORSTATIC: {
         // The prompt asks to click the white box: the read-only code boxes draw as text fields.
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lp));
@@ -162,7 +167,7 @@ struct EditorDialogAccess {
     }
   }
 
-  void init(HWND dlg) const {
+  void init(HWND dlg) {
     using namespace editor;
     SetWindowTextW(dlg, widen(dialog_caption(kind)).c_str());
     set_item_text(dlg, IDC_DLG_SUBMIT, texts::kSubmit);
@@ -180,6 +185,7 @@ struct EditorDialogAccess {
         SendDlgItemMessageW(dlg, IDC_DLG_LIST1, CB_SETCURSEL, static_cast<WPARAM>(f.button), 0);
         SendDlgItemMessageW(dlg, IDC_DLG_LIST2, CB_SETCURSEL, static_cast<WPARAM>(f.state), 0);
         set_item_text(dlg, IDC_DLG_DELAY, f.delay);
+        window_controls.attach(dlg, f);
         break;
       }
       case ActionDialog::Key: {
@@ -234,8 +240,8 @@ struct EditorDialogAccess {
     using namespace editor;
     switch (kind) {
       case ActionDialog::MouseClick: {
-        auto s = editor::submit(MouseClickFields{selection(dlg, IDC_DLG_LIST1), selection(dlg, IDC_DLG_LIST2),
-                                                 item_text(dlg, IDC_DLG_DELAY)});
+        auto s = editor::submit(window_controls.read(
+            MouseClickFields{selection(dlg, IDC_DLG_LIST1), selection(dlg, IDC_DLG_LIST2), item_text(dlg, IDC_DLG_DELAY)}));
         set_item_text(dlg, IDC_DLG_DELAY, s.fields.delay);
         editor->place(std::move(s.row), state);
         break;

@@ -20,6 +20,7 @@
 #include "tools/window_picker_win.h"
 #include "tools/window_tools_win.h"
 #include "editor/mouse_move_dialog_win.h"
+#include "editor/window_target_win.h"
 
 namespace sk::editor {
 namespace {
@@ -66,6 +67,7 @@ class MouseMoveDialog {
                             std::pair{IDC_MM_DELAY_BEFORE, delay_caption(ActionDialog::MouseMove)},
                             std::pair{IDC_MM_DELAY_AFTER, texts::kDelayAfter},
                             std::pair{IDC_MM_SUBMIT, texts::kSubmit},
+                            std::pair{IDC_MM_WINDOW, texts::kWindowOption},
                             std::pair{IDC_MM_RELATIVE, tools::texts::kRelativeOption}})
       set_item_text(hwnd_, id, text);
     show_captions(fields.offset);
@@ -108,8 +110,23 @@ class MouseMoveDialog {
   }
 
   bool on_command(int id, int code) {
+    if (id == IDC_MM_HANDLE && code == EN_CHANGE) {
+      // A pick: the point of the window under it, should the row follow that window.
+      if (auto pick = pick_from_handle(item_text(hwnd_, IDC_MM_HANDLE))) {
+        window_ = pick->target;
+        if (IsDlgButtonChecked(hwnd_, IDC_MM_WINDOW) == BST_CHECKED)
+          show_pick(hwnd_, *pick, IDC_MM_X, IDC_MM_Y, IDC_MM_WINDOW_NAME, IDC_MM_WINDOW);
+        else
+          last_pick_ = *pick;
+      }
+      return true;
+    }
     if (code != BN_CLICKED) return false;
     switch (id) {
+      case IDC_MM_WINDOW:
+        if (IsDlgButtonChecked(hwnd_, IDC_MM_WINDOW) == BST_CHECKED && last_pick_)
+          show_pick(hwnd_, *last_pick_, IDC_MM_X, IDC_MM_Y, IDC_MM_WINDOW_NAME, IDC_MM_WINDOW);
+        return true;
       case IDC_MM_SUBMIT: submit(); return true;
       case IDC_MM_OFFSET: show_captions(IsDlgButtonChecked(hwnd_, IDC_MM_OFFSET) == BST_CHECKED); return true;
       case IDC_MM_RELATIVE: relative_clicked(); return true;
@@ -132,6 +149,8 @@ class MouseMoveDialog {
     f.y = item_text(hwnd_, IDC_MM_Y);
     f.offset = IsDlgButtonChecked(hwnd_, IDC_MM_OFFSET) == BST_CHECKED;
     f.delay = item_text(hwnd_, IDC_MM_DELAY);
+    f.window = window_;
+    f.window.on = IsDlgButtonChecked(hwnd_, IDC_MM_WINDOW) == BST_CHECKED && !window_target_text(window_).empty();
     return f;
   }
 
@@ -139,6 +158,10 @@ class MouseMoveDialog {
     for (auto [id, text] : {std::pair{IDC_MM_X, &f.x}, std::pair{IDC_MM_Y, &f.y}, std::pair{IDC_MM_DELAY, &f.delay}})
       if (item_text(hwnd_, id) != *text) set_item_text(hwnd_, id, *text);
     CheckDlgButton(hwnd_, IDC_MM_OFFSET, f.offset ? BST_CHECKED : BST_UNCHECKED);
+    if (!f.window.on) return;
+    window_ = f.window;
+    CheckDlgButton(hwnd_, IDC_MM_WINDOW, BST_CHECKED);
+    set_item_text(hwnd_, IDC_MM_WINDOW_NAME, window_target_text(window_));
   }
 
   void submit() {
@@ -232,6 +255,8 @@ class MouseMoveDialog {
   Shell shell_;
   MouseMoveFields first_;  // what the dialog opens with
   std::function<void(script::Row)> place_;
+  WindowTarget window_;                 // the window "相对窗口" names
+  std::optional<WindowPick> last_pick_;  // a pick made while "相对窗口" was off
   HWND hwnd_ = nullptr;
   WindowPicker picker_;
   DragBox magnifier_;

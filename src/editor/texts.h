@@ -62,6 +62,9 @@ inline constexpr std::string_view kComboDelayBefore = "动作完成前延时："
 inline constexpr std::string_view kDelayAfter = "毫秒";
 
 inline constexpr std::string_view kOffsetOption = "相对原点偏移";  // 选择框1 of the mouse-move dialog
+// The mouse dialogs' window rows: a point of a window picked with the picker, and a posted click.
+inline constexpr std::string_view kWindowOption = "相对窗口";
+inline constexpr std::string_view kBackgroundOption = "后台点击";
 // The two coordinate captions of the mouse-move dialog; action_dialogs.h picks the pair.
 inline constexpr std::string_view kMoveX = "X坐标移动位置：";
 inline constexpr std::string_view kMoveY = "Y坐标移动位置：";

@@ -1,10 +1,17 @@
 #include "playback/engine.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "playback/pace.h"
 #include "playback/pacer.h"
 #include "playback/texts.h"
 #include "script/action_line.h"
+#include "script/window_row.h"
 #include "support/text.h"
 
 namespace sk::playback {
@@ -13,6 +20,15 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 int64_t ms_to_us(int64_t ms) { return input::wait_amount_us(ms, 0); }
+
+std::string point_text(int x, int y, char sep = ',') { return std::to_string(x) + sep + std::to_string(y); }
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  s += kCrLf;
+  return s;
+}
 
 // Between passes over an empty list of an endless run: without it the run would spin a core on
 // back-to-back calls to the UI thread until rows appear.
@@ -47,6 +63,8 @@ class Steps {
     host_.append_log(text);
     return live();
   }
+  // The parts joined and ended with CR LF: one out-of-line join for every line of the run.
+  bool line(std::initializer_list<std::string_view> parts) { return append(joined(parts)); }
   bool replace(std::string_view text) {
     if (!live()) return false;
     host_.replace_log(text);
@@ -58,6 +76,7 @@ class Steps {
     return live() && waiter_.wait_until(input::deadline_after(clock_.now_us(), us), run_.token()) && live();
   }
   std::string now_text() { return format_datetime(host_.local_time()); }
+  int64_t now_us() const { return clock_.now_us(); }
 
  private:
   Host& host_;
@@ -89,21 +108,31 @@ void invert_press(script::Action& action) {
   if (action.type() == script::Kind::Mouse) swap("3", "4");
   if (action.type() == script::Kind::Key) swap("1", "2");
 }
+// The window clicks like "s" rows.
+void invert_press(script::WindowRow& row) {
+  if (row.kind == script::WindowKind::Move) return;
+  if (row.action == 3) row.action = 4;
+  else if (row.action == 4) row.action = 3;
+}
 
 class ProgramRun {
  public:
   ProgramRun(ProgramHost& host, const Devices& devices, Run& run, const Start& start)
-      : host_(host), run_(run), steps_(host, devices, run), start_(start) {}
+      : host_(host), run_(run), steps_(host, devices, run), windows_(devices.windows), start_(start) {}
 
   Ending play() {
     if (!steps_.live()) return Ending::Stopped;
     mouse_ = steps_.backend(text_to_int(host_.mouse_type_text()));
     keys_ = steps_.backend(text_to_int(host_.keyboard_type_text()));
+    const Pace first = host_.pace();
+    const uint32_t seed = first.seed != 0 ? first.seed : fresh_seed(static_cast<uint64_t>(steps_.now_us()));
+    jitter_.emplace(seed);
     while (steps_.live()) {
       const int n = host_.row_count();
       const int order = known_order(host_.order());
       if (!steps_.replace(std::string(texts::kOrderHeaders[order]) + steps_.now_text() + std::string(kCrLf)))
         break;
+      if (pass_ == 0 && first.jitter && !steps_.append(texts::seed_line(seed))) break;
       if (!start_.only_rows.empty()) return play_once(n);
       for (int i = first_step(n); i <= n; ++i)
         if (!play_row(i, n)) return Ending::Stopped;
@@ -168,25 +197,42 @@ class ProgramRun {
     if (!steps_.live()) return false;
     const std::string text = host_.row_text(row);
     auto action = script::parse_action_line(text);
-    if (!action) return steps_.append(std::string(texts::kReadFailed) + text + std::string(kCrLf));
-    if (!steps_.append(std::string(texts::kReadOk) + text + std::string(kCrLf))) return false;
+    // The two grammars never both match a row (window_row.h).
+    auto window = action ? std::nullopt : script::parse_window_row(text);
+    if (!action && !window) return steps_.line({texts::kReadFailed, text});
+    if (!steps_.line({texts::kReadOk, text})) return false;
 
-    if (known_order(host_.order()) == kBackAndForthInverted && pass_ % 2 == 1) invert_press(*action);
-    const std::string delay = std::to_string(action->delay);
+    if (known_order(host_.order()) == kBackAndForthInverted && pass_ % 2 == 1)
+      action ? invert_press(*action) : invert_press(*window);
+    const int32_t written = action ? action->delay : window->delay;
+    const std::string delay = std::to_string(written);
+    const int64_t wait = paced_delay(written);
     if (!bottom_up(known_order(host_.order()), pass_)) {
-      if (!steps_.append(std::string(texts::kClock) + delay + std::string(texts::kClockBefore) + text +
-                         std::string(kCrLf)))
+      if (!steps_.line({texts::kClock, delay, texts::kClockBefore, text}))
         return false;
-      if (!steps_.wait_ms(action->delay)) return false;
+      if (!steps_.wait_ms(wait)) return false;
     }
-    if (!perform(*action)) return false;
+    if (!(action ? perform(*action) : perform(*window))) return false;
     if (bottom_up(known_order(host_.order()), pass_)) {
-      if (!steps_.append(std::string(texts::kClock) + text + std::string(texts::kClockAfter) + delay +
-                         std::string(texts::kMilliseconds) + std::string(kCrLf)))
+      if (!steps_.line({texts::kClock, text, texts::kClockAfter, delay, texts::kMilliseconds}))
         return false;
-      if (!steps_.wait_ms(action->delay)) return false;
+      if (!steps_.wait_ms(wait)) return false;
     }
     return steps_.live();
+  }
+
+  // The row's delay at the present speed, varied when jitter is on; reads the pace for the row, so
+  // a change applies from the next row on. The log lines keep the delay as written.
+  int64_t paced_delay(int32_t written) {
+    pace_ = host_.pace();
+    const int64_t ms = scaled_delay_ms(written, pace_.speed);
+    return pace_.jitter ? jitter_->delay_ms(ms, pace_.jitter_delay) : ms;
+  }
+  // An absolute point of the row, offset on each axis when jitter is on.
+  void jitter_point(int& x, int& y) {
+    if (!pace_.jitter) return;
+    x += jitter_->offset(pace_.jitter_px);
+    y += jitter_->offset(pace_.jitter_px);
   }
 
   // The lines show the fields as written; the backends get their integers. A type other than 1 or
@@ -197,25 +243,28 @@ class ProgramRun {
     const std::string fields = action.a + "," + action.b;
     switch (action.type()) {
       case script::Kind::Mouse:
-        if (!steps_.append(std::string(texts::kClick) + action.a + ":" + action.b + std::string(kCrLf)))
+        if (!steps_.line({texts::kClick, action.a, ":", action.b}))
           return false;
         if (mouse_) mouse_->click(a, b);
         break;
-      case script::Kind::MoveTo:
+      case script::Kind::MoveTo: {
         if (!mouse_) break;
-        mouse_->move_to(a, b);
-        return steps_.append(std::string(texts::kMoveTo) + fields + std::string(kCrLf));
+        int x = a, y = b;
+        jitter_point(x, y);
+        mouse_->move_to(x, y);
+        const bool moved = x != a || y != b;
+        return steps_.line({texts::kMoveTo, moved ? point_text(x, y) : fields});
+      }
       case script::Kind::MoveBy:
         if (!mouse_) break;
         mouse_->move_by(a, b);
-        return steps_.append(std::string(texts::kMoveBy) + fields + std::string(kCrLf));
+        return steps_.line({texts::kMoveBy, fields});
       case script::Kind::Key:
-        if (!steps_.append(std::string(texts::kKey) + fields + std::string(kCrLf))) return false;
+        if (!steps_.line({texts::kKey, fields})) return false;
         if (keys_) keys_->key(a, b);
         break;
       case script::Kind::Combo:
-        if (!steps_.append(std::string(texts::kCombo) + fields + std::string(texts::kComboEnd) +
-                           std::string(kCrLf)))
+        if (!steps_.line({texts::kCombo, fields, texts::kComboEnd}))
           return false;
         if (keys_) keys_->combination(a, b);
         break;
@@ -225,13 +274,59 @@ class ProgramRun {
     return steps_.live();
   }
 
+  // A window row: its window found (again, once the one found before is gone), then the pointer moved
+  // to its client point and clicked there, or the click posted to it. No window: a log line, and the
+  // run goes on.
+  bool perform(const script::WindowRow& row) {
+    int x = row.x, y = row.y;
+    jitter_point(x, y);
+    const uint64_t window = window_for(row);
+    const bool background = row.kind == script::WindowKind::Background;
+    const std::string click = joined({texts::kClick, point_text(row.button, row.action, ':')});
+    std::optional<ScreenPoint> at;
+    if (window && !background) at = windows_->to_screen(window, x, y);
+    if (!window || (!background && !at))
+      return steps_.line({texts::kWindowMissing, row.title});
+    if (background) {
+      if (!steps_.append(click)) return false;
+      run_.pass([&] { windows_->post_click(window, x, y, row.button, row.action); });
+      return steps_.live();
+    }
+    if (!mouse_) return steps_.live();
+    mouse_->move_to(at->x, at->y);
+    if (!steps_.line({texts::kMoveTo, point_text(at->x, at->y)}))
+      return false;
+    if (row.kind == script::WindowKind::Click) {
+      if (!steps_.append(click)) return false;
+      mouse_->click(row.button, row.action);
+    }
+    return steps_.live();
+  }
+
+  uint64_t window_for(const script::WindowRow& row) {
+    if (!windows_) return 0;
+    auto it = std::find_if(found_.begin(), found_.end(),
+                           [&](const Found& f) { return f.window_class == row.window_class && f.title == row.title; });
+    if (it == found_.end()) it = found_.insert(found_.end(), {row.window_class, row.title, 0});
+    if (it->window == 0 || !windows_->alive(it->window)) it->window = windows_->find(row.window_class, row.title);
+    return it->window;
+  }
+
   ProgramHost& host_;
   Run& run_;
   Steps steps_;
+  Windows* windows_;
+  struct Found {
+    std::string window_class, title;
+    uint64_t window;
+  };
+  std::vector<Found> found_;  // per class and title, for the run: a script names a few windows
   input::Operations* mouse_ = nullptr;
   input::Operations* keys_ = nullptr;
   int pass_ = 0;
   const Start& start_;
+  Pace pace_;
+  std::optional<Jitter> jitter_;
 };
 
 }  // namespace

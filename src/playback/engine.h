@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "playback/host.h"
 #include "playback/run.h"
+#include "playback/windows.h"
 
 namespace sk::playback {
 
@@ -15,6 +16,7 @@ struct Devices {
   input::Operations& enhanced;  // type 2; any other type sends nothing
   const input::Clock& clock;
   input::Waiter& waiter;
+  Windows* windows = nullptr;  // the window rows' windows; none: every window row finds none
 };
 
 enum class Ending {

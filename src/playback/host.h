@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "playback/pace.h"
 #include "support/text.h"
 
 namespace sk::playback {
@@ -35,6 +36,8 @@ class ProgramHost : public Host {
   virtual std::string row_text(int row) = 0;  // column 0 of row (from 0); "" when no such row
   virtual void select_row(int row) = 0;       // scroll it into view and make it the selected row
   virtual int order() = 0;                    // selected index of 组合框_循环类型 (-1: none)
+  // 回放速度 and 随机化 with its boxes, read before every row like the order.
+  virtual Pace pace() { return {}; }
   virtual std::string repeat_text() = 0;      // 循环次数_编辑框
   virtual void set_column_title(std::string_view title) = 0;  // column 1 of 超级列表框1
   virtual Plan plan() = 0;

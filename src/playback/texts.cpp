@@ -8,6 +8,8 @@ std::string pass_count_title(int passes) {
   return "注释（累计" + std::to_string(passes) + "次）";
 }
 
+std::string seed_line(uint32_t seed) { return std::string(kSeed) + std::to_string(seed) + "\r\n"; }
+
 namespace {
 std::string start_line(std::string_view area, std::string_view mode, std::optional<uint64_t> handle) {
   std::string line = std::string(area) + "启动_挂机：" + std::string(mode);

@@ -30,6 +30,12 @@ inline constexpr std::string_view kMoveBy = "[挂机]编程_动作：偏移鼠�
 inline constexpr std::string_view kKey = "[挂机]编程_动作：单个按键";
 inline constexpr std::string_view kCombo = "[挂机]编程_动作：组合按键（";
 inline constexpr std::string_view kComboEnd = "）";
+// A window row whose window is not there; followed by the row's title.
+inline constexpr std::string_view kWindowMissing = "[挂机]编程_窗口：未找到 ";
+
+// Logged after the first pass header of a run with jitter on: the seed that replays it.
+inline constexpr std::string_view kSeed = "[挂机]随机种子：";
+std::string seed_line(uint32_t seed);
 
 // Column 1 of the action list: "注释" at rest, "注释（累计" + c + "次）" during a run.
 inline constexpr std::string_view kColumnNote = "注释";

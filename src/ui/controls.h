@@ -149,6 +149,10 @@
 #define IDC_VIEWER_LINK         1712 // 透明标签15
 #define IDC_PLAN_ENABLE         1713 // 选择框_启用计划
 #define IDC_PLAN_EDIT           1714 // 按钮22_编程计划
+#define IDC_PLAY_SPEED          1715 // 组合框_回放速度
+#define IDC_JITTER_ON           1716 // 选择框_随机化
+#define IDC_JITTER_DELAY        1717 // 随机化_延迟
+#define IDC_JITTER_PX           1718 // 随机化_坐标
 #define IDC_SCRIPT_MODIFIED     1730 // 标签_脚本已修改
 
 // Page 8 "应用"
@@ -198,6 +202,13 @@
 #define IDC_DLG_CODE2           3016 // 动作/编辑框jm2
 #define IDC_DLG_NAME1           3017 // 动作/标签1
 #define IDC_DLG_NAME2           3018 // 动作/标签2
+#define IDC_DLG_WINDOW          3019 // 动作/相对窗口
+#define IDC_DLG_BACKGROUND      3020 // 动作/后台点击
+#define IDC_DLG_PICKER          3021 // 动作/窗口选取
+#define IDC_DLG_HANDLE          3022 // 动作/窗口句柄
+#define IDC_DLG_WINDOW_NAME     3023 // 动作/窗口名称
+#define IDC_DLG_X               3024 // 动作/窗口X
+#define IDC_DLG_Y               3025 // 动作/窗口Y
 #define IDC_QE_ACTION           3030 // 快速修改/编辑框1
 #define IDC_QE_DESCRIPTION      3031 // 快速修改/编辑框2
 #define IDC_QE_APPLY            3032 // 快速修改/按钮1
@@ -235,6 +246,8 @@
 #define IDC_MM_RELATIVE         3513 // 鼠标移动/选择框2
 #define IDC_MM_MAGNIFIER        3514 // 鼠标移动/图片框2
 #define IDC_MM_CANVAS           3515 // 鼠标移动/画板1
+#define IDC_MM_WINDOW           3516 // 鼠标移动/相对窗口
+#define IDC_MM_WINDOW_NAME      3517 // 鼠标移动/窗口名称
 #define IDT_MM_READOUT          3520 // 鼠标移动/时钟1
 #define IDT_MM_MAGNIFIER        3521 // 鼠标移动/时钟2
 #define IDC_WC_PICKER           3550 // 外部窗口/图片框1

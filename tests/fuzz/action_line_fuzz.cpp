@@ -8,6 +8,7 @@
 
 #include "fuzz_check.h"
 #include "script/action_line.h"
+#include "script/window_row.h"
 #include "support/regex.h"
 
 namespace {
@@ -55,5 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<sk::script::Action> back = sk::script::parse_action_line(line);
   FUZZ_CHECK(back && back->type() == kind);
   FUZZ_CHECK(sk::script::field_value(back->a) == a && sk::script::field_value(back->b) == b && back->delay == d);
+
+  // Window rows: never both grammars; and any names the input holds, formatted, read back exactly
+  // and stay out of the older rule's reach.
+  if (const auto w = sk::script::parse_window_row(row)) {
+    FUZZ_CHECK(!action);
+    FUZZ_CHECK(sk::script::parse_window_row(sk::script::format_window_row(*w)) == w);
+  }
+  const size_t half = size / 2;
+  sk::script::WindowRow made{static_cast<sk::script::WindowKind>(size % 3), std::string(row.substr(0, half)),
+                             std::string(row.substr(half)), a, b, 1 + static_cast<int>(size % 3),
+                             1 + static_cast<int>(size % 4), d < 0 ? -(d + 1) : d};
+  if (made.kind == sk::script::WindowKind::Move) made.button = made.action = 1;
+  const std::string window_line = sk::script::format_window_row(made);
+  FUZZ_CHECK(!sk::script::parse_action_line(window_line));
+  const bool utf8 = sk::script::percent_decode(sk::script::percent_encode(row.substr(0, half))).has_value() &&
+                    sk::script::percent_decode(sk::script::percent_encode(row.substr(half))).has_value();
+  FUZZ_CHECK(sk::script::parse_window_row(window_line) == (utf8 ? std::optional(made) : std::nullopt));
   return 0;
 }

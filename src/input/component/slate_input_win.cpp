@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "input/injected.h"
+#include "input/virtual_screen.h"
 
 namespace {
 
@@ -74,17 +75,9 @@ int button(DWORD flags) {
   return send(e);
 }
 
-// Normalised absolute coordinate of pixel p on an axis starting at origin with size pixels. The system
-// maps n back to origin + n * size / 65536 (rounded down), so the smallest n at or above p's start is
-// exact.
-LONG normalise(int64_t p, int64_t origin, int64_t size) {
-  if (size <= 0) return 0;
-  const int64_t offset = std::clamp<int64_t>(p - origin, 0, size - 1);
-  return static_cast<LONG>((offset * 65536 + size - 1) / size);
-}
-
 int move_absolute(int64_t x, int64_t y) {
   INPUT e[] = {button_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK)};
+  using sk::input::normalise;
   e[0].mi.dx = normalise(x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
   e[0].mi.dy = normalise(y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
   return send(e);

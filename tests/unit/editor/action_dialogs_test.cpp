@@ -179,5 +179,34 @@ TEST(EditorDialogs, ARowReadsBackAsTheFieldsOfTheDialogThatMadeIt) {
     EXPECT_FALSE(fields_of({action, ""}).has_value()) << action;
 }
 
+// "相对窗口" makes window rows from the picked window and the point; modify opens them again in the
+// dialog that made them, "后台点击" included.
+TEST(EditorDialogs, WindowTargetsMakeWindowRowsThatReadBack) {
+  const WindowTarget notepad{true, false, "Notepad", "记事本"};
+  MouseMoveFields move{"50", "60", false, "1000", notepad};
+  MouseClickFields click{0, 0, "1000", notepad, "50", "60"};
+  MouseClickFields background{1, 2, "20", {true, true, "Cls", ""}, "-5", ""};
+  EXPECT_EQ(submit(move).row, (script::Row{"wm-Notepad|%E8%AE%B0%E4%BA%8B%E6%9C%AC,50|60:1000;",
+                                           "1000毫秒后: 窗口移动 > 记事本 (50,60)"}));
+  EXPECT_EQ(submit(click).row, (script::Row{"wc-Notepad|%E8%AE%B0%E4%BA%8B%E6%9C%AC,50|60|1|1:1000;",
+                                            "1000毫秒后: 窗口点击 > 记事本 (50,60) 左键单击"}));
+  const auto submitted = submit(background);
+  EXPECT_EQ(submitted.row, (script::Row{"bc-Cls|,-5|0|2|3:20;", "20毫秒后: 后台点击 > Cls (-5,0) 右键按下"}));
+  EXPECT_EQ(submitted.fields.y, "0");  // an empty box filled in, as the dialog then shows
+
+  EXPECT_EQ(std::get<MouseMoveFields>(fields_of(submit(move).row)->fields), move);
+  EXPECT_EQ(std::get<MouseClickFields>(fields_of(submit(click).row)->fields), click);
+  EXPECT_EQ(std::get<MouseClickFields>(fields_of(submitted.row)->fields), submitted.fields);
+  EXPECT_EQ(fields_of(submitted.row)->dialog, ActionDialog::MouseClick);
+  EXPECT_FALSE(fields_of({"wc-a|b,1|2|7|1:3;", ""}).has_value());
+
+  // Off, the target changes nothing.
+  MouseClickFields off = click;
+  off.window.on = false;
+  EXPECT_EQ(submit(off).row.action, "s-1,1:1000;");
+  EXPECT_EQ(window_target_text(notepad), "记事本 [Notepad]");
+  EXPECT_EQ(window_target_text({}), "");
+}
+
 }  // namespace
 }  // namespace sk::editor

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,6 +92,37 @@ struct FakeOps final : input::Operations {
   int64_t cost_us = 0;
 };
 
+// Top-level windows by handle: each with its class, title and client origin on the screen. Finds,
+// posts and liveness checks are recorded.
+struct FakeWindows final : Windows {
+  struct Window {
+    std::string window_class, title;
+    int left = 0, top = 0;
+    bool alive = true;
+  };
+  explicit FakeWindows(Recorder& r) : rec(r) {}
+  uint64_t find(std::string_view window_class, std::string_view title) override {
+    rec.add("find " + std::string(window_class) + "|" + std::string(title));
+    for (const auto& [handle, w] : windows)
+      if (w.alive && (window_class.empty() || w.window_class == window_class) &&
+          (title.empty() || w.title.find(title) != std::string::npos))
+        return handle;
+    return 0;
+  }
+  bool alive(uint64_t window) override { return windows.count(window) && windows[window].alive; }
+  std::optional<ScreenPoint> to_screen(uint64_t window, int x, int y) override {
+    if (!alive(window)) return std::nullopt;
+    return ScreenPoint{windows[window].left + x, windows[window].top + y};
+  }
+  bool post_click(uint64_t window, int x, int y, int button, int action) override {
+    rec.add("post " + std::to_string(window) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+            std::to_string(button) + "," + std::to_string(action));
+    return alive(window);
+  }
+  Recorder& rec;
+  std::map<uint64_t, Window> windows;
+};
+
 // The main window as a run sees it. Stop all stops the run, as the shell's does.
 struct FakeHost : ProgramHost {
   FakeHost(Recorder& r, Run& run) : rec(r), run_(run) {}
@@ -107,6 +139,10 @@ struct FakeHost : ProgramHost {
   }
   void select_row(int row) override { rec.add("sel " + std::to_string(row)); }
   int order() override { return order_index; }
+  Pace pace() override {
+    ++pace_reads;
+    return pace_value;
+  }
   // The repeat count read at the k-th pass end is repeat[k-1]; the last entry stays.
   std::string repeat_text() override {
     const size_t i = std::min(repeat_reads++, repeat.size() - 1);
@@ -129,6 +165,8 @@ struct FakeHost : ProgramHost {
   std::string mouse_type = "1";
   std::string keyboard_type = "2";
   int order_index = 0;
+  Pace pace_value;
+  int pace_reads = 0;
   std::vector<std::string> repeat = {"1"};
   size_t repeat_reads = 0;
   int type_reads = 0;
@@ -145,7 +183,8 @@ struct Rig {
   FakeOps enhanced{rec, "e", clock};
   Run run;
   FakeHost host{rec, run};
-  Devices devices() { return {normal, enhanced, clock, waiter}; }
+  FakeWindows windows{rec};
+  Devices devices() { return {normal, enhanced, clock, waiter, &windows}; }
 
   Ending play(const Start& start = {}) { return play_program(host, devices(), run, start); }
   void play_generic_mode() { play_generic(host, devices(), run); }

@@ -63,11 +63,16 @@ const Row kRows[] = {
     {Key::WebSite, 0, "service", "website", "https://slatekeeper.example.org/", true},
     {Key::ServiceContact, 0, "service", "contact", "slatekeeper@users.invalid", true},
     {Key::NoticeKey, 0, "service", "notice_key", "53871", true},
+    {Key::PlaySpeed, 0, "config", "play_speed", "100", true},
+    {Key::JitterOn, 0, "config", "jitter_on", "0", false},
+    {Key::JitterDelay, 0, "config", "jitter_delay", "10", true},
+    {Key::JitterPx, 0, "config", "jitter_px", "3", true},
+    {Key::JitterSeed, 0, "config", "jitter_seed", "0", false},
 };
 
 TEST_F(SettingsTest, EveryKeyDefaultsWithoutAFile) {
   const Store store(file());
-  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::NoticeKey) + 1);
+  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::JitterSeed) + 1);
   for (const auto& r : kRows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(def(r.key).key, r.key);

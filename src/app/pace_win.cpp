@@ -1,0 +1,83 @@
+#include "app/pace_win.h"
+
+#include <string>
+
+#include "support/wide_win.h"
+#include "ui/controls.h"
+
+namespace sk {
+namespace {
+
+std::wstring speed_item(int percent) { return widen(std::to_string(percent) + "%"); }
+
+}  // namespace
+
+void PaceControls::load() {
+  const settings::Store& st = window_.settings();
+  HWND speed = window_.control(IDC_PLAY_SPEED);
+  SendMessageW(speed, CB_RESETCONTENT, 0, 0);
+  for (int s : playback::kSpeeds) SendMessageW(speed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed_item(s).c_str()));
+  // A stored speed between the items plays as stored; the box then shows none selected.
+  const int stored = playback::speed_from_text(st.text(settings::Key::PlaySpeed));
+  const auto item = SendMessageW(speed, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(speed_item(stored).c_str()));
+  SendMessageW(speed, CB_SETCURSEL, item == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(item), 0);
+  const playback::Pace defaults;
+  CheckDlgButton(GetParent(window_.control(IDC_JITTER_ON)), IDC_JITTER_ON,
+                 st.on(settings::Key::JitterOn) ? BST_CHECKED : BST_UNCHECKED);
+  SendMessageW(window_.control(IDC_JITTER_DELAY), EM_LIMITTEXT, 2, 0);
+  SendMessageW(window_.control(IDC_JITTER_PX), EM_LIMITTEXT, 2, 0);
+  window_.set_text(IDC_JITTER_DELAY, std::to_string(playback::jitter_from_text(
+                                         st.text(settings::Key::JitterDelay), defaults.jitter_delay)));
+  window_.set_text(IDC_JITTER_PX, std::to_string(playback::jitter_from_text(st.text(settings::Key::JitterPx),
+                                                                            defaults.jitter_px)));
+  take();
+  std::lock_guard lock(lock_);
+  pace_.speed = stored;
+}
+
+bool PaceControls::on_command(int id, int code) {
+  if (id == IDC_PLAY_SPEED && code == CBN_SELCHANGE) {
+    const auto i = SendMessageW(window_.control(id), CB_GETCURSEL, 0, 0);
+    if (i < 0 || i >= static_cast<LRESULT>(std::size(playback::kSpeeds))) return true;
+    const int speed = playback::kSpeeds[i];
+    {
+      std::lock_guard lock(lock_);
+      pace_.speed = speed;
+    }
+    window_.save_setting(settings::Key::PlaySpeed, std::to_string(speed), 0, ui::Window::Report::Log);
+    return true;
+  }
+  if (id == IDC_JITTER_ON && code == BN_CLICKED) {
+    take();
+    window_.save_setting(settings::Key::JitterOn, pace().jitter ? "1" : "0", 0, ui::Window::Report::Log);
+    return true;
+  }
+  if ((id == IDC_JITTER_DELAY || id == IDC_JITTER_PX) && code == EN_CHANGE) {
+    if (window_.initializing()) return true;
+    take();
+    const playback::Pace p = pace();
+    const bool delay = id == IDC_JITTER_DELAY;
+    window_.save_setting(delay ? settings::Key::JitterDelay : settings::Key::JitterPx,
+                         std::to_string(delay ? p.jitter_delay : p.jitter_px), 0, ui::Window::Report::Log);
+    return true;
+  }
+  return false;
+}
+
+void PaceControls::take() {
+  const bool on = IsDlgButtonChecked(GetParent(window_.control(IDC_JITTER_ON)), IDC_JITTER_ON) == BST_CHECKED;
+  const std::string delay = window_.control_text(IDC_JITTER_DELAY), px = window_.control_text(IDC_JITTER_PX);
+  // A box left empty or above the limit keeps the value in force until it reads again.
+  std::lock_guard lock(lock_);
+  pace_.jitter = on;
+  pace_.jitter_delay = playback::jitter_from_text(delay, pace_.jitter_delay);
+  pace_.jitter_px = playback::jitter_from_text(px, pace_.jitter_px);
+}
+
+playback::Pace PaceControls::pace() const {
+  std::lock_guard lock(lock_);
+  return pace_;
+}
+
+}  // namespace sk
