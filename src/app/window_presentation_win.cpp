@@ -280,7 +280,7 @@ void WindowPresentation::store_cached(uint64_t key) const {
   std::vector<uint8_t> bytes = image::cache_header(key, scaled_size_.cx, scaled_size_.cy);
   const auto* pixels = reinterpret_cast<const uint8_t*>(scaled_bits_);
   bytes.insert(bytes.end(), pixels, pixels + static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy) * 4);
-  put_image(std::as_bytes(std::span<const uint8_t>(bytes)), shell_.background_cache);
+  replace_file(std::as_bytes(std::span<const uint8_t>(bytes)), shell_.background_cache);
 }
 
 bool WindowPresentation::ensure_scaled() {
