@@ -22,7 +22,11 @@ namespace sk {
 void WindowPresentation::set_up_tray() {
   TrayIcon& tray = shell_.tray;
   tray.add(window_.hwnd(), {}, kTitle);
-  tray.sweep(false);
+  // The sweep moves the pointer over every icon of the shell's tray, one message to the shell each:
+  // nothing the first screen needs, so it waits until the window is up.
+  window_.ui().defer([this] {
+    if (!window_.exiting()) shell_.tray.sweep(false);
+  });
   tray.route_events([this](int code) { on_tray_event(code); });
 }
 
