@@ -15,7 +15,7 @@ for b in build/$SK_TEST_ARCH/bench/*_win_bench.exe; do
   [ -f "$b" ] || continue
   echo "=== $(basename "$b") ==="
   case $(basename "$b") in
-    startup_win_bench.exe) "$SK_WINE" "$b" "Z:$PWD/$exe" 5 ;;
+    startup_win_bench.exe) "$SK_WINE" "$b" "Z:$PWD/$exe" 7 ;;
     *) "$SK_WINE" "$b" ;;
   esac
 done

@@ -13,6 +13,7 @@
 #include "net/web_client_win.h"
 #include "support/dynapi_win.h"
 #include "support/handle_win.h"
+#include "support/startup_trace_win.h"
 #include "support/test_seams_win.h"
 #include "support/wide_win.h"
 
@@ -52,6 +53,7 @@ std::filesystem::path temp_dir() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  sk::startup_trace::mark("process entry");
   sk::enable_test_seams_from_command_line();  // only the tests' driver passes the switch
   // 1. Long-lived objects (the tray icon and hook objects join them with their parts).
   sk::EnhancedInput enhanced;
@@ -59,7 +61,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   (void)text_style;
   // 2. Program-wide values.
   sk::ProgramValues values = sk::make_program_values(module_dir(), temp_dir());
+  sk::startup_trace::mark("program values");
   sk::prepare_enhanced_component(values.temp_dir);  // 3. A failure shows as a failed load in step 11.
+  sk::startup_trace::mark("enhanced component prepared");
   // 4. Single instance: the running copy is neither raised nor focused. One call creates the event or
   // finds it, so two copies started at the same moment cannot both miss each other; an event that
   // cannot be created (another user's copy holds it, say) is not proof that no other copy runs.
@@ -72,13 +76,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // 5. Notices, before any window: the broadcast box now, "同步 1"/"同步 0" in creation step 9.
   sk::net::WinInetClient web;
   const sk::settings::Store service_settings(values.settings_path);
+  sk::startup_trace::mark("single instance");
   sk::fetch_notices_at_start(values, service_settings, web);
+  sk::startup_trace::mark("notices");
   // 6. The update check: the updater started, the upgrade declined or no answer end the program here.
   if (!sk::check_for_update(values, service_settings, web)) return 0;
+  sk::startup_trace::mark("update check");
 
   sk::dynapi::opt_out_of_timer_throttling();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
+  sk::startup_trace::mark("common controls");
 
   // 7. Main window and message loop, until Exit program.
   sk::MainWindow main_window(values, enhanced);

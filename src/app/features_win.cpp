@@ -7,6 +7,16 @@ namespace sk {
 
 void RecorderWindow::close_windows() { record::close_recorder(); }
 
+namespace {
+
+// Beside the enhanced component; nothing when the temporary directory is unknown.
+std::filesystem::path background_cache_path(const std::filesystem::path& temp_dir) {
+  if (temp_dir.empty() || !temp_dir.is_absolute()) return {};
+  return temp_dir / L"SlateKeeper-background.cache";
+}
+
+}  // namespace
+
 Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInput& enhanced)
     : ui_input(enhanced),
       library(window, action_list, values.program_dir),
@@ -82,7 +92,8 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
                               return desktops.captions();
                             },
                             [this](int desktop) { desktops.switch_to(desktop); },
-                            [&window] { window.exit_asked(); }}),
+                            [&window] { window.exit_asked(); },
+                            background_cache_path(values.temp_dir)}),
       // The exit's order: windows that hand work to others close first; the hotkeys go before the
       // runners they start; the clicker's ticker stops before anything its ticks use; stop all comes
       // after every runner took its own stop; the desktops show their hidden windows last.

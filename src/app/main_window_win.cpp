@@ -10,6 +10,7 @@
 #include "input/keys.h"
 #include "net/web_client_win.h"
 #include "support/message_pump_win.h"
+#include "support/startup_trace_win.h"
 #include "support/wide_win.h"
 #include "ui/controls.h"
 #include "ui/dialog_win.h"
@@ -59,7 +60,9 @@ bool MainWindow::create() {
   hwnd_ = CreateDialogParamW(wc.hInstance, MAKEINTRESOURCEW(IDD_MAIN), nullptr,
                              &MainWindow::dialog_proc, reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return false;
+  startup_trace::mark("creation sequence");
   ShowWindow(hwnd_, SW_SHOWNORMAL);
+  startup_trace::mark("window shown");
   return true;
 }
 
@@ -146,10 +149,12 @@ void MainWindow::on_created() {
   initializing_ = true;
   Features& f = *features_;
   create_pages();
+  startup_trace::mark("pages created");
   log_ = std::make_unique<EditStatusLog>(GetDlgItem(hwnd_, IDC_DEBUG), ui_);
   f.side_bar.set_font(reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
   for (const Features::Row& row : f.table()) row.feature.attach();
 
+  startup_trace::mark("features attached");
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
   // 2. Check boxes and radio buttons drawn over the background.
@@ -157,16 +162,20 @@ void MainWindow::on_created() {
                  IDC_CLICK_MOUSE, IDC_CLICK_KEYBOARD, IDC_NO_WELCOME, IDC_NO_DESKTOP_KEYS, IDC_DELAY_START, IDC_JITTER_ON,
                  IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO, IDC_GUARD_ON})
     make_transparent(control(id));
+  startup_trace::mark("caption, transparent controls");
   // 3.-4. Background.
   f.presentation.apply_start_background();
+  startup_trace::mark("background");
   // 5. Tray icon.
   f.presentation.set_up_tray();
+  startup_trace::mark("tray icon");
   // 6. Process guard fields. 7. Hotkeys, and the key-presser's mode for this program run. 8. Runner
   // settings: the key-presser's slots, the auto-clicker; input types and the extension-centre view.
   for (int step = static_cast<int>(Step::Guards); step <= static_cast<int>(Step::Runners); ++step) start_features(step);
   set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
   set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
   show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::ExtensionView));
+  startup_trace::mark("guards, hotkeys, runner settings");
   // 9. First log lines.
   log_->append(texts::startup_title_line());
   log_->append(texts::startup_sync_line(values_.notice_sync));
@@ -191,6 +200,7 @@ void MainWindow::on_created() {
   }
   CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
                  settings_.on(settings::Key::DesktopKeysOff) ? BST_CHECKED : BST_UNCHECKED);
+  startup_trace::mark("first log lines, page set-up");
   // 11. Enhanced input component.
   if (!enhanced_.load(values_.temp_dir).empty()) {
     log_->append(texts::kModuleLoaded);
@@ -199,15 +209,19 @@ void MainWindow::on_created() {
     ShowWindow(control(IDC_WARNING), SW_SHOW);
     log_->append(texts::kModuleFailed);
   }
+  startup_trace::mark("enhanced component loaded");
   // 12. Virtual desktops.
   start_features(static_cast<int>(Step::Desktops));
+  startup_trace::mark("virtual desktops");
   // 13. Operating system.
   log_->append(describe_os(gather_os_inputs()) + "\r\n");
   // 14.
   set_text(IDC_PRINT_VER, kTitle);
+  startup_trace::mark("operating system");
   // 15. Script list: the first script is selected and loaded. 16. Notice blink. 17. Playback order.
   // 18. Plans.
   for (int step = static_cast<int>(Step::Scripts); step <= static_cast<int>(Step::Plans); ++step) start_features(step);
+  startup_trace::mark("scripts, notice, order, plans");
   show_page(0);
   initializing_ = false;
 }
@@ -257,6 +271,10 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     case WM_ERASEBKGND:
       if (!f.presentation.paint_background(hwnd_, reinterpret_cast<HDC>(wp))) return FALSE;
+      if (!first_paint_marked_ && IsWindowVisible(hwnd_)) {
+        first_paint_marked_ = true;
+        startup_trace::mark("background painted");
+      }
       SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
       return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -352,6 +370,7 @@ void MainWindow::exit_asked() {
 void MainWindow::exit_program() {
   if (exiting_) return;
   exiting_ = true;
+  startup_trace::write_out();
   const auto table = features_->table();
   // 1. No new work: the windows that hand work on close, the hotkeys go, the repeaters' ticks, timers
   // and workers stop, and every toggle refuses from here on. 2. Stop all: cooperative; what the runs

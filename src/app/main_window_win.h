@@ -83,6 +83,7 @@ class MainWindow final : public ui::Window {
   std::unordered_map<int, HWND> controls_;
   int current_page_ = 0;
   bool activated_ = false;  // the first activation has been handled
+  bool first_paint_marked_ = false;
   bool initializing_ = true;
   bool exiting_ = false;
   bool destroying_ = false;

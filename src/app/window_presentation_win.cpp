@@ -11,8 +11,10 @@
 #include "ui/controls.h"
 #include "ui/transparent.h"
 #include "support/dib_win.h"
+#include "support/file_image_win.h"
 #include "support/handle_win.h"
 #include "support/resource_win.h"
+#include "support/scaled_cache.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -20,7 +22,11 @@ namespace sk {
 void WindowPresentation::set_up_tray() {
   TrayIcon& tray = shell_.tray;
   tray.add(window_.hwnd(), {}, kTitle);
-  tray.sweep(false);
+  // The sweep moves the pointer over every icon of the shell's tray, one message to the shell each:
+  // nothing the first screen needs, so it waits until the window is up.
+  window_.ui().defer([this] {
+    if (!window_.exiting()) shell_.tray.sweep(false);
+  });
   tray.route_events([this](int code) { on_tray_event(code); });
 }
 
@@ -120,17 +126,16 @@ namespace {
 
 constexpr wchar_t kCustomFile[] = L"霜岭订阅版霜岭图.jpg";
 
-std::optional<image::Image> skin_picture(int skin) {
+std::span<const uint8_t> skin_bytes(int skin) {
   const auto name = presentation::skin_resource(skin);
-  if (!name) return std::nullopt;
-  return image::decode(resource_bytes(widen(*name).c_str(), RT_RCDATA));
+  if (!name) return {};
+  return resource_bytes(widen(*name).c_str(), RT_RCDATA);
 }
 
-std::optional<image::Image> file_picture(const std::filesystem::path& file) {
+std::optional<std::vector<uint8_t>> file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return image::decode(bytes);
+  return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -144,16 +149,20 @@ void WindowPresentation::apply_start_background() {
   std::error_code ec;
   const bool custom = std::filesystem::is_regular_file(custom_path(), ec);
   const presentation::StartBackground start = presentation::start_background(custom, skin_);
-  std::optional<image::Image> picture;
+  bool shown = false;
   if (start.custom) {
-    picture = file_picture(custom_path());
-    if (!picture) start_problem_ = presentation::undecodable_background_line(narrow(std::wstring(kCustomFile)));
+    if (auto bytes = file_bytes(custom_path())) custom_bytes_ = std::move(*bytes);
+    shown = show_picture(custom_bytes_);
+    if (!shown) {
+      custom_bytes_ = {};
+      start_problem_ = presentation::undecodable_background_line(narrow(std::wstring(kCustomFile)));
+    }
   }
   // A picture of the user's that cannot be read falls back to the stored skin.
-  if (!picture && start.skin) picture = skin_picture(*start.skin);
-  if (!picture && start.custom) picture = skin_picture(skin_);
+  if (!shown && start.skin) shown = show_picture(skin_bytes(*start.skin));
+  if (!shown && start.custom) shown = show_picture(skin_bytes(skin_));
+  if (!shown) show_picture({});
   window_.set_text(IDC_CUSTOM_BG, start.custom ? narrow(custom_path().wstring()) : std::string());
-  show_picture(std::move(picture));
 }
 
 void WindowPresentation::next_skin() {
@@ -165,7 +174,8 @@ void WindowPresentation::next_skin() {
     std::filesystem::remove(custom_path(), ec);
     if (!std::filesystem::exists(custom_path(), ec)) window_.set_text(IDC_CUSTOM_BG, "");
   }
-  show_picture(skin_picture(skin_));
+  if (!show_picture(skin_bytes(skin_))) show_picture({});
+  custom_bytes_ = {};
 }
 
 void WindowPresentation::background_template() {
@@ -193,42 +203,93 @@ void WindowPresentation::background_template() {
   shell_.launcher.reveal(narrow(file.wstring()));
 }
 
-void WindowPresentation::show_picture(std::optional<image::Image> picture) {
-  picture_ = std::move(picture);
-  scaled_.reset();
-  brush_.reset();
-  scaled_size_ = {};
+bool WindowPresentation::show_picture(std::span<const uint8_t> source) {
+  drop_scaled();
+  source_ = source;
+  const bool ok = !source.empty() && scale_source() != Scaling::NotAPicture;
+  if (!ok) source_ = {};
   RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  return ok;
+}
+
+void WindowPresentation::drop_scaled() {
+  brush_.reset();
+  scaled_.reset();
+  scaled_bits_ = nullptr;
+  scaled_size_ = {};
+  scaled_key_ = 0;
 }
 
 void WindowPresentation::resized() {
   RECT r{};
   GetClientRect(window_.hwnd(), &r);
   if (r.right == scaled_size_.cx && r.bottom == scaled_size_.cy) return;
-  scaled_.reset();
-  brush_.reset();
+  drop_scaled();
   RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// The picture at the client size, as a DIB section in a memory DC (made again after a resize).
-bool WindowPresentation::ensure_scaled() {
-  if (!picture_ || picture_->empty()) return false;
-  if (scaled_) return true;
+// The source at the client size, as a DIB section in a memory DC: read from the cache when it holds
+// this picture at this size, else decoded and scaled, and the cache written once the window is served.
+WindowPresentation::Scaling WindowPresentation::scale_source() {
   RECT r{};
   GetClientRect(window_.hwnd(), &r);
-  if (r.right <= 0 || r.bottom <= 0) return false;
-  image::Image fit = image::scaled(*picture_, r.right, r.bottom);
-  if (fit.empty()) return false;
-  GdiHandle dib{make_dib(fit)};
-  if (!dib) return false;
+  const uint64_t key = image::scaled_key(source_, r.right, r.bottom);
+  if (r.right > 0 && r.bottom > 0 && load_cached(key)) return Scaling::Done;
+  std::optional<image::Image> decoded = image::decode(source_);
+  if (!decoded) return Scaling::NotAPicture;
+  if (r.right <= 0 || r.bottom <= 0) return Scaling::NoSize;
+  const image::Image fit = image::scaled(*decoded, r.right, r.bottom);
+  decoded.reset();
+  uint32_t* bits = nullptr;
+  GdiHandle dib{fit.empty() ? nullptr : make_blank_dib(fit.width, fit.height, bits)};
+  if (!dib) return Scaling::NoSize;
+  std::copy(fit.bgra.begin(), fit.bgra.end(), bits);
+  if (!install(std::move(dib), bits, {fit.width, fit.height}, key)) return Scaling::NoSize;
+  window_.ui().defer([this, key] { store_cached(key); });
+  return Scaling::Done;
+}
+
+bool WindowPresentation::install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key) {
   if (!scaled_dc_) scaled_dc_.reset(CreateCompatibleDC(nullptr));
   if (!scaled_dc_) return false;
   SelectObject(scaled_dc_.get(), dib.get());
   scaled_ = std::move(dib);
-  scaled_size_ = {fit.width, fit.height};
-  scaled_image_ = std::move(fit);
+  scaled_bits_ = bits;
+  scaled_size_ = size;
+  scaled_key_ = key;
   brush_.reset(CreatePatternBrush(static_cast<HBITMAP>(scaled_.get())));
   return true;
+}
+
+bool WindowPresentation::load_cached(uint64_t key) {
+  if (shell_.background_cache.empty()) return false;
+  FileHandle f{CreateFileW(shell_.background_cache.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+  LARGE_INTEGER size{};
+  uint8_t header[image::kCacheHeaderBytes];
+  DWORD got = 0;
+  if (!f || !GetFileSizeEx(f.get(), &size) || !ReadFile(f.get(), header, sizeof header, &got, nullptr)) return false;
+  const auto cached = image::cached_size({header, got}, key, static_cast<uint64_t>(size.QuadPart));
+  if (!cached) return false;
+  uint32_t* bits = nullptr;
+  GdiHandle dib{make_blank_dib(cached->width, cached->height, bits)};
+  const DWORD want = static_cast<DWORD>(cached->width) * static_cast<DWORD>(cached->height) * 4;
+  if (!dib || !ReadFile(f.get(), bits, want, &got, nullptr) || got != want) return false;
+  return install(std::move(dib), bits, {cached->width, cached->height}, key);
+}
+
+// Only the picture still shown is written; a later picture or size has its own write queued.
+void WindowPresentation::store_cached(uint64_t key) const {
+  if (shell_.background_cache.empty() || !scaled_ || scaled_key_ != key || window_.exiting()) return;
+  std::vector<uint8_t> bytes = image::cache_header(key, scaled_size_.cx, scaled_size_.cy);
+  const auto* pixels = reinterpret_cast<const uint8_t*>(scaled_bits_);
+  bytes.insert(bytes.end(), pixels, pixels + static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy) * 4);
+  replace_file(std::as_bytes(std::span<const uint8_t>(bytes)), shell_.background_cache);
+}
+
+bool WindowPresentation::ensure_scaled() {
+  if (scaled_) return true;
+  return !source_.empty() && scale_source() == Scaling::Done;
 }
 
 bool WindowPresentation::paint_background(HWND window, HDC dc) {
@@ -253,7 +314,9 @@ HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text
   if (!keep_text_colour) {
     RECT r{};
     GetClientRect(control, &r);
-    SetTextColor(dc, transparent::text_colour_over(image::mean_luma(scaled_image_, origin.x, origin.y, r.right, r.bottom)));
+    const std::span<const uint32_t> pixels{scaled_bits_, static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy)};
+    SetTextColor(dc, transparent::text_colour_over(
+                         image::mean_luma(pixels, scaled_size_.cx, scaled_size_.cy, origin.x, origin.y, r.right, r.bottom)));
   }
   return static_cast<HBRUSH>(brush_.get());
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,7 @@ class WindowPresentation {
     std::function<std::optional<std::array<std::string, 4>>()> desktop_captions;
     std::function<void(int desktop)> switch_desktop;
     std::function<void()> exit_program;
+    std::filesystem::path background_cache;  // the picture as last scaled; empty: no cache
   };
 
   WindowPresentation(ui::Window& window, Shell shell) : window_(window), shell_(std::move(shell)) {}
@@ -60,24 +62,35 @@ class WindowPresentation {
   HBRUSH background_brush(HWND control, HDC dc, bool keep_text_colour = false);
   // The status-log line for a custom picture that could not be decoded at start-up, once.
   std::optional<std::string> take_start_problem() { return std::exchange(start_problem_, std::nullopt); }
-  void resized();  // the picture is scaled again at the next paint
+  void resized();  // the picture is scaled again at the next paint, for the new size
   int skin() const { return skin_; }
 
  private:
   void popup_menu();
   std::filesystem::path custom_path() const;
-  void show_picture(std::optional<image::Image> picture);
+  // Shows the encoded picture `source` (which outlives its use here); false when it is not a picture.
+  bool show_picture(std::span<const uint8_t> source);
+  enum class Scaling { Done, NoSize, NotAPicture };
+  Scaling scale_source();
+  bool load_cached(uint64_t key);
+  bool install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key);
+  void store_cached(uint64_t key) const;
+  void drop_scaled();
   bool ensure_scaled();
 
   ui::Window& window_;
   Shell shell_;
   int skin_ = 1;
-  std::optional<image::Image> picture_;  // as decoded
-  GdiHandle scaled_;                     // the picture at the window's client size
-  MemoryDc scaled_dc_;                   // holds scaled_; goes before it
+  // The encoded picture shown: a skin's bytes in the exe's resources, or the user's file read into
+  // custom_bytes_. Only its scaled form is kept decoded, at one size.
+  std::span<const uint8_t> source_;
+  std::vector<uint8_t> custom_bytes_;
+  GdiHandle scaled_;  // the picture at the window's client size
+  MemoryDc scaled_dc_;  // holds scaled_; goes before it
   SIZE scaled_size_{};
+  uint32_t* scaled_bits_ = nullptr;  // scaled_'s pixels, for the brightness beneath a text
+  uint64_t scaled_key_ = 0;
   GdiHandle brush_;
-  image::Image scaled_image_;  // the pixels of scaled_, for the brightness beneath a text
   std::optional<std::string> start_problem_;
 };
 

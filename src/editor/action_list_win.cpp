@@ -16,6 +16,21 @@ void set_state(HWND list, int row, UINT state, UINT mask) {
   SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
+// Clears `mask` on every row. Row -1 makes the list view visit every row of an owner-data list (about
+// a second for a million rows, and a run shows its row every 100 ms), so a few selected rows are
+// cleared one by one.
+void clear_state(HWND list, UINT mask) {
+  if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 64) {
+    set_state(list, -1, 0, mask);
+    return;
+  }
+  auto next = [list](int from, UINT which) {
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(from), which));
+  };
+  for (int i = -1; (i = next(i, LVNI_SELECTED)) >= 0;) set_state(list, i, 0, mask);
+  if (const int focus = next(-1, LVNI_FOCUSED); focus >= 0 && (mask & LVIS_FOCUSED)) set_state(list, focus, 0, LVIS_FOCUSED);
+}
+
 // The selection the list view leaves when it deletes row `at` (selections stay on their rows): the
 // row's own goes, the ones below move up.
 editor::Selection without_row(editor::Selection s, size_t at) {
@@ -217,7 +232,7 @@ int ActionList::selected() const {
 }
 
 void ActionList::select(int row) {
-  set_state(list_, -1, 0, LVIS_SELECTED);  // the list takes several: this one alone
+  clear_state(list_, LVIS_SELECTED);  // the list takes several: this one alone
   set_state(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
@@ -232,7 +247,7 @@ editor::Selection ActionList::selection() const {
 }
 
 void ActionList::set_selection(const editor::Selection& s) {
-  set_state(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  clear_state(list_, LVIS_SELECTED | LVIS_FOCUSED);
   for (size_t r : s.rows)
     if (r < rows_.size()) set_state(list_, static_cast<int>(r), LVIS_SELECTED, LVIS_SELECTED);
   const int shown = s.focus >= 0 ? s.focus : s.rows.empty() ? -1 : static_cast<int>(s.rows.front());

@@ -25,7 +25,7 @@ std::filesystem::path component_path(const std::filesystem::path& temp_dir) {
 bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir) {
   const std::filesystem::path target = component_path(temp_dir);
   if (image.empty() || target.empty()) return false;
-  return put_image(image, target) != ImagePut::Failed;
+  return put_image(image, target, carried_record_path(temp_dir, target)) != ImagePut::Failed;
 }
 
 bool prepare_enhanced_component(const std::filesystem::path& temp_dir) {

@@ -15,7 +15,17 @@ std::span<const std::byte> carried_resource(const wchar_t* name);
 enum class ImagePut { Kept, Written, Failed };
 
 // Keeps `target` when it holds exactly `image`; otherwise writes the image beside it and moves it over
-// it, so a reader never sees a half-written file. An empty image fails.
-ImagePut put_image(std::span<const std::byte> image, const std::filesystem::path& target);
+// it, so a reader never sees a half-written file. An empty image fails. With a `record` file (see
+// carried_record_path), a start whose record still matches keeps the file without reading it; any
+// other outcome compares the bytes and renews the record.
+ImagePut put_image(std::span<const std::byte> image, const std::filesystem::path& target,
+                   const std::filesystem::path& record = {});
+
+// Where the record of a carried file written to `target` lives: in the temporary directory, one per
+// target. Empty when the temporary directory is unknown.
+std::filesystem::path carried_record_path(const std::filesystem::path& temp_dir, const std::filesystem::path& target);
+
+// `bytes` written beside `target` and moved over it.
+bool replace_file(std::span<const std::byte> bytes, const std::filesystem::path& target);
 
 }  // namespace sk

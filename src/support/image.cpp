@@ -246,13 +246,18 @@ Image scaled(const Image& source, int width, int height) {
 }
 
 int mean_luma(const Image& image, int x, int y, int width, int height) {
+  return mean_luma(image.bgra, image.width, image.height, x, y, width, height);
+}
+
+int mean_luma(std::span<const uint32_t> bgra, int image_width, int image_height, int x, int y, int width, int height) {
   const int left = std::max(x, 0), top = std::max(y, 0);
-  const int right = std::min(x + width, image.width), bottom = std::min(y + height, image.height);
-  if (left >= right || top >= bottom || image.empty()) return 255;
+  const int right = std::min(x + width, image_width), bottom = std::min(y + height, image_height);
+  if (left >= right || top >= bottom || bgra.size() < static_cast<size_t>(image_width) * static_cast<size_t>(image_height))
+    return 255;
   uint64_t sum = 0;
   for (int row = top; row < bottom; ++row) {
     for (int col = left; col < right; ++col) {
-      const uint32_t p = image.at(col, row);  // bytes B, G, R, A
+      const uint32_t p = bgra[static_cast<size_t>(row) * static_cast<size_t>(image_width) + static_cast<size_t>(col)];  // bytes B, G, R, A
       sum += 299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF);
     }
   }

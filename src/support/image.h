@@ -41,5 +41,7 @@ Image scaled(const Image& source, int width, int height);
 // Mean brightness (0 to 255, weights 299/587/114 for red, green, blue) of the pixels of the rectangle
 // that lie in the picture; 255 when none does.
 int mean_luma(const Image& image, int x, int y, int width, int height);
+// The same over top-down pixels held elsewhere (a DIB section's bits, say).
+int mean_luma(std::span<const uint32_t> bgra, int image_width, int image_height, int x, int y, int width, int height);
 
 }  // namespace sk::image

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "input/enhanced_win.h"
 #include "input/injected.h"
 #include "input/system_win.h"
+#include "support/file_image_win.h"
 #include "support/handle_win.h"
 #include "support/message_pump_win.h"
 
@@ -215,6 +217,14 @@ TEST(ComponentFile, ReplacedWhenItsBytesDifferAndNeverRelative) {
   const auto written = fs::last_write_time(file);
   ASSERT_TRUE(sk::write_enhanced_component(image, dir.path));  // ours already: kept as it is
   EXPECT_EQ(fs::last_write_time(file), written);
+  // The start's record of the file it wrote does not vouch for a file changed after it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << std::string(image.size(), 'y');
+  }
+  ASSERT_TRUE(sk::write_enhanced_component(image, dir.path));
+  EXPECT_EQ(read_all(), ours);
 
   EXPECT_FALSE(sk::write_enhanced_component(image, fs::path()));
   EXPECT_FALSE(sk::write_enhanced_component(image, fs::path(L"relative")));
@@ -375,8 +385,12 @@ TEST(ComponentLoad, AFileOfAnotherSizeIsReplaced) {
   EXPECT_EQ(fs::file_size(dir.path / sk::kEnhancedDllName), image.size());
   sk::EnhancedInput dll;
   EXPECT_FALSE(dll.load(dir.path).empty());
-  // Nothing is left beside it.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  // Nothing is left beside it but the record of the write.
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(dir.path)) left.push_back(e.path());
+  const fs::path record = sk::carried_record_path(dir.path, dir.path / sk::kEnhancedDllName);
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_TRUE(std::find(left.begin(), left.end(), record) != left.end()) << record;
 }
 
 // ---- the normal backend's system events ----
