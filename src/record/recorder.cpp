@@ -7,6 +7,7 @@
 #include "input/keys.h"
 #include "record/texts.h"
 #include "script/action_line.h"
+#include "script/window_row.h"
 #include "support/text.h"
 
 namespace sk::record {
@@ -107,6 +108,7 @@ StartSteps Recorder::start() {
   swallowed_buttons_ = 0;
   mouse_ = options_.mouse;
   keyboard_ = options_.keyboard;
+  window_rows_ = options_.window_rows;
   if (options_.clear_old_rows) waiting_.clear();
   recording_.store(true, std::memory_order_release);
   return {options_.clear_old_rows, mouse_, keyboard_};
@@ -179,7 +181,13 @@ bool Recorder::record(const Event& event) {
       return false;
     }
     if (paused_at_ms_) return false;
-    if (mouse_) {
+    if (mouse_ && window_rows_ && button->window) {
+      script::WindowRow row{script::WindowKind::Click, button->window->window_class, button->window->title,
+                            button->window->client.x, button->window->client.y, static_cast<int>(button->button),
+                            button->down ? 3 : 4, 0};
+      row.delay = next_delay();
+      waiting_.push_back({script::format_window_row(row), script::describe_window_row(row)});
+    } else if (mouse_) {
       if (options_.thin_moves && last_sample_ && *last_sample_ != last_pointer_) record_move(*last_sample_);
       append(script::Kind::Mouse, static_cast<int>(button->button), button->down ? 3 : 4,
              std::string(button_name(button->button)) + std::string(button->down ? texts::kPressed : texts::kReleased));
@@ -192,7 +200,7 @@ bool Recorder::record(const Event& event) {
                  std::string(key->down ? texts::kPressed : texts::kReleased));
     }
   } else if (const auto* begin = std::get_if<PointerStart>(&event)) {
-    if (mouse_) {
+    if (mouse_ && !window_rows_) {
       offset_started_ = false;
       last_sample_.reset();
       if (options_.thin_moves) last_move_ms_ = clock_.now_ms();  // thinned from the start's place
@@ -206,7 +214,7 @@ bool Recorder::record(const Event& event) {
       }
     }
   } else if (const auto* sample = std::get_if<PointerSample>(&event)) {
-    if (mouse_ && !paused_at_ms_) pointer_sample(sample->at);
+    if (mouse_ && !window_rows_ && !paused_at_ms_) pointer_sample(sample->at);
   }
   return before == 0 && waiting_.size() > before;
 }
@@ -240,13 +248,17 @@ void Recorder::record_move(Point at) {
   last_move_ms_ = *last_time_ms_;
 }
 
-void Recorder::append(script::Kind kind, int32_t a, int32_t b, const std::string& summary) {
+int32_t Recorder::next_delay() {
   const int64_t now = clock_.now_ms();
   // A system clock stepped back (time synchronisation) must not give a negative delay; a gap of
   // weeks saturates where playback reads delays.
   const int64_t elapsed = last_time_ms_ ? std::clamp<int64_t>(now - *last_time_ms_, 0, INT32_MAX) : kFirstDelayMs;
   last_time_ms_ = now;
-  const auto delay = static_cast<int32_t>(elapsed);
+  return static_cast<int32_t>(elapsed);
+}
+
+void Recorder::append(script::Kind kind, int32_t a, int32_t b, const std::string& summary) {
+  const int32_t delay = next_delay();
   waiting_.push_back({script::format_action_line(kind, a, b, delay),
                       std::to_string(delay) + std::string(texts::kDelaySuffix) + summary});
 }

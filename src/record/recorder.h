@@ -31,10 +31,17 @@ using input::Point;
 
 enum class MouseButton { Left = 1, Right = 2, Middle = 3 };  // the value is the action line's a
 
+// The top-level window under the pointer and the pointer in its client pixels, for window rows.
+struct WindowSpot {
+  std::string window_class;  // UTF-8
+  std::string title;         // UTF-8
+  Point client;
+};
 struct ButtonEvent {
   MouseButton button = MouseButton::Left;
   bool down = true;
   bool on_own_window = false;  // pressed on the recorder's own window: never recorded, nor its release
+  std::optional<WindowSpot> window;  // given by the hook when window rows are recorded
 };
 struct KeyEvent {
   int vk = 0;  // virtual-key code
@@ -87,6 +94,9 @@ struct Options {
   // 选择框_精简移动 and its two boxes, at every pointer sample: a move is kept only when it is at
   // least thin_px pixels or thin_ms milliseconds from the last kept one. A press or release first
   // records the move it would otherwise happen away from.
+  // 选择框_按窗口坐标录制, at start: presses and releases become "wc" rows at the client point of the
+  // top-level window under the pointer, which move there themselves, so no move row is recorded.
+  bool window_rows = false;
   bool thin_moves = false;
   int thin_px = 5;
   int thin_ms = 100;
@@ -139,6 +149,7 @@ class Recorder {
 
  private:
   void append(script::Kind kind, int32_t a, int32_t b, const std::string& summary);
+  int32_t next_delay();
   void pointer_sample(Point at);
   void record_move(Point at);
   bool own_hotkey(const KeyEvent& key);
@@ -148,6 +159,7 @@ class Recorder {
   std::atomic<bool> recording_{false};
   // Guarded by mutex_.
   Options options_;
+  bool window_rows_ = false;
   bool mouse_ = false;     // the options of the running recording
   bool keyboard_ = false;
   Point origin_;

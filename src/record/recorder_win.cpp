@@ -48,7 +48,7 @@ struct NamedId {
   std::string_view name;
   int id;
 };
-constexpr std::array<NamedId, 22> kIds = {{
+constexpr std::array<NamedId, 23> kIds = {{
     {"按钮1", IDC_REC_TOGGLE},
     {"选择框1", IDC_REC_MOUSE},
     {"选择框2", IDC_REC_KEYBOARD},
@@ -71,6 +71,7 @@ constexpr std::array<NamedId, 22> kIds = {{
     {"标签_精简像素", IDC_REC_THIN_PX_LABEL},
     {"编辑框_精简毫秒", IDC_REC_THIN_MS},
     {"标签_精简毫秒", IDC_REC_THIN_MS_LABEL},
+    {"选择框_按窗口坐标录制", IDC_REC_WINDOW_ROWS},
 }};
 
 constexpr int id_of(std::string_view name) {
@@ -99,6 +100,7 @@ class FileTimeClock final : public SystemClock {
 struct HookSink {
   Recorder* recorder = nullptr;
   HWND own = nullptr;  // the recorder window: presses on it (or on its boxes) are not the user's script
+  bool window_rows = false;  // presses name the top-level window under the pointer
   // The poller sleeps while the pointer rests; the mouse hook's first move after the rest wakes it.
   HANDLE moved = nullptr;
   std::atomic<bool>* resting = nullptr;
@@ -134,6 +136,19 @@ struct Timed {
   }
 };
 
+// The top-level window at a screen point, by class and title, and the point in its client area. The
+// title is read without a message to the window: a hung program must not stall the hook.
+std::optional<WindowSpot> window_spot(POINT at) {
+  HWND top = GetAncestor(WindowFromPoint(at), GA_ROOT);
+  if (!top) return std::nullopt;
+  wchar_t cls[256] = {}, title[512] = {};
+  GetClassNameW(top, cls, 256);
+  InternalGetWindowText(top, title, 512);
+  POINT client = at;
+  ScreenToClient(top, &client);
+  return WindowSpot{narrow(cls), narrow(title), {client.x, client.y}};
+}
+
 LRESULT CALLBACK mouse_proc(int code, WPARAM wp, LPARAM lp) {
   {
     Timed timed;  // our own work; the next hook's is not ours to count
@@ -145,10 +160,9 @@ LRESULT CALLBACK mouse_proc(int code, WPARAM wp, LPARAM lp) {
     // business, as the advice label says.
     if (auto event = mouse_hook_event(code, static_cast<unsigned>(wp))) {
       const HookSink* sink = g_sink.load(std::memory_order_acquire);
-      if (event->down && sink && sink->own) {
-        const POINT at = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt;
-        event->on_own_window = GetAncestor(WindowFromPoint(at), GA_ROOTOWNER) == sink->own;
-      }
+      const POINT at = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt;
+      if (event->down && sink && sink->own) event->on_own_window = GetAncestor(WindowFromPoint(at), GA_ROOTOWNER) == sink->own;
+      if (sink && sink->window_rows) event->window = window_spot(at);
       deliver(*event);
     }
   }
@@ -377,6 +391,7 @@ class RecorderWindow {
       case IDC_REC_KEYBOARD:
       case IDC_REC_ORIGIN_FIRST:
       case IDC_REC_THIN:
+      case IDC_REC_WINDOW_ROWS:
       case IDC_REC_CLEAN: break;
       case IDCANCEL: return true;  // Esc does not close the window in the middle of a recording
       default: return false;
@@ -406,6 +421,7 @@ class RecorderWindow {
     o.origin_first_row = checked(IDC_REC_ORIGIN_FIRST);
     o.offset_mode = checked(IDC_REC_OFFSET);
     o.ratio_text = text_of(item(IDC_REC_RATIO));
+    o.window_rows = checked(IDC_REC_WINDOW_ROWS);
     o.thin_moves = checked(IDC_REC_THIN);
     o.thin_px = static_cast<int>(GetDlgItemInt(hwnd(), IDC_REC_THIN_PX, nullptr, FALSE));
     o.thin_ms = static_cast<int>(GetDlgItemInt(hwnd(), IDC_REC_THIN_MS, nullptr, FALSE));
@@ -498,7 +514,7 @@ class RecorderWindow {
     {
       Transition t(*this);
       if (steps.mouse) start_poller();
-      sink_ = {&recorder_, hwnd(), moved_.get(), &resting_};
+      sink_ = {&recorder_, hwnd(), checked(IDC_REC_WINDOW_ROWS), moved_.get(), &resting_};
       hooks_.start(steps.mouse, steps.keyboard, &sink_);
     }
     if (generation != generation_ || !window_) return;

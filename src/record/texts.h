@@ -29,6 +29,7 @@ inline constexpr std::string_view kDefaultThinPx = "5";                      // 
 inline constexpr std::string_view kThinPxLabel = "像素或";                   // 标签_精简像素
 inline constexpr std::string_view kDefaultThinMs = "100";                    // 编辑框_精简毫秒
 inline constexpr std::string_view kThinMsLabel = "毫秒";                     // 标签_精简毫秒
+inline constexpr std::string_view kWindowRows = "按窗口坐标录制";            // 选择框_按窗口坐标录制
 
 // 标签1, the status line.
 inline constexpr std::string_view kStatusInitial = "……";

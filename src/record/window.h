@@ -12,7 +12,7 @@
 namespace sk::record {
 
 inline constexpr int kWindowWidth = 380;
-inline constexpr int kWindowHeight = 336;
+inline constexpr int kWindowHeight = 368;
 
 // Alt+Home, registered on the main window while the recorder window is open.
 inline constexpr unsigned kToggleHotkeyModifiers = 0x0001;  // MOD_ALT
@@ -31,7 +31,7 @@ struct Component {
 };
 
 // Every named component with its state when the window opens.
-inline constexpr std::array<Component, 22> kComponents = {{
+inline constexpr std::array<Component, 23> kComponents = {{
     {"按钮1", ComponentKind::Button, texts::kToggleButton, false, true},
     {"选择框1", ComponentKind::CheckBox, texts::kRecordMouse, true, true},
     {"选择框2", ComponentKind::CheckBox, texts::kRecordKeyboard, true, true},
@@ -54,6 +54,7 @@ inline constexpr std::array<Component, 22> kComponents = {{
     {"标签_精简像素", ComponentKind::Label, texts::kThinPxLabel, false, true},
     {"编辑框_精简毫秒", ComponentKind::EditBox, texts::kDefaultThinMs, false, true},
     {"标签_精简毫秒", ComponentKind::Label, texts::kThinMsLabel, false, true},
+    {"选择框_按窗口坐标录制", ComponentKind::CheckBox, texts::kWindowRows, false, true},
 }};
 
 // The controls that come and go with the options. A click of 选择框1 shows the mode controls exactly

@@ -291,6 +291,7 @@
 #define IDC_REC_THIN_PX_LABEL   3619 // 录制/标签_精简像素
 #define IDC_REC_THIN_MS         3620 // 录制/编辑框_精简毫秒
 #define IDC_REC_THIN_MS_LABEL   3621 // 录制/标签_精简毫秒
+#define IDC_REC_WINDOW_ROWS     3622 // 录制/选择框_按窗口坐标录制
 // The origin input box (a dialog template of its own) and the recorder's Alt+Home hotkey identifier.
 #define IDD_RECORDER_ORIGIN     3680
 #define IDC_REC_ORIGIN_PROMPT   3681 // 录制原点/标签

@@ -19,6 +19,7 @@
 #include "input/keys.h"
 #include "record/texts.h"
 #include "record/window.h"
+#include "script/window_row.h"
 
 using namespace e2e;
 namespace rec = sk::record;
@@ -207,6 +208,40 @@ TEST_F(Recorder, APauseLeavesOutWhatHappensMeanwhileAndClicksOnTheRecorderAreNoR
   EXPECT_LT(since_a, 1500) << "the paused time counted";
 }
 
+// "按窗口坐标录制": a click becomes window rows naming the target's class and title and the client
+// point it was made at, and no move rows.
+TEST_F(Recorder, WindowRowsNameTheClickedWindowAndItsClientPoint) {
+  control("选择框_按窗口坐标录制").click();
+  start_recording();
+  const POINT spot = kBesideAppCentre;
+  xdo::click(spot);
+  target->wait_events([](const auto& ev) { return !only(ev, {"lup"}).empty(); });
+  xdo::key("alt+Home");
+  ASSERT_TRUE(wait_until([&] { return !control("选择框3").checked(); }, 5000ms)) << status();
+  Sleep(200);
+  const std::vector<Row> got = rows();
+  EXPECT_TRUE(with_prefix(got, {"y-", "@y-", "s-"}).empty());
+  const std::vector<Row> clicks = with_prefix(got, {"wc-"});
+  ASSERT_EQ(clicks.size(), 2u);
+  wchar_t cls[256] = {}, title[256] = {};
+  GetClassNameW(target->hwnd(), cls, 256);
+  GetWindowTextW(target->hwnd(), title, 256);
+  POINT client = spot;
+  ScreenToClient(target->hwnd(), &client);
+  const auto row = sk::script::parse_window_row(clicks[0].line);
+  ASSERT_TRUE(row) << clicks[0].line;
+  EXPECT_EQ(row->window_class, sk::narrow(cls));
+  EXPECT_EQ(row->title, sk::narrow(title));
+  EXPECT_EQ(row->x, client.x);
+  EXPECT_EQ(row->y, client.y);
+  EXPECT_EQ(row->button, 1);
+  EXPECT_EQ(row->action, 3);
+  EXPECT_TRUE(clicks[1].line.find("|1|4:") != std::string::npos) << clicks[1].line;
+  EXPECT_TRUE(clicks[0].description.find(" (" + std::to_string(client.x) + "," + std::to_string(client.y) + ") 左键按下") !=
+              std::string::npos)
+      << clicks[0].description;
+}
+
 // Keys typed over the target are recorded, saved through the save dialog and played back with Home:
 // the target receives the same keys in the same order, spaced as they were recorded.
 TEST_F(Recorder, RecordedKeysSavedAndPlayedBackArriveInOrderWithTheirGaps) {
@@ -274,16 +309,20 @@ TEST_F(Recorder, RecordedKeysSavedAndPlayedBackArriveInOrderWithTheirGaps) {
     }
   }
   ASSERT_EQ(recorded_gaps.size(), 3u);
+  // Playback keeps a schedule: a key played late is followed by a shorter gap that brings the next
+  // one back on time. So each key is held against the schedule the recorded gaps make, from the key
+  // that was least late: a delay lost or played twice moves every key after it by its whole length,
+  // while lateness under a loaded machine (the benchmark's business) stays within the bound.
+  std::vector<double> behind;
+  double due = 0;
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(played[i].at("vk"), typed[i].at("vk")) << i;
-    if (i == 0) continue;
-    // The script's gap, not cut short (a few milliseconds are the target's own receiving jitter);
-    // lateness under a loaded machine is the benchmark's business, a wide bound still catches a delay
-    // lost or played twice.
-    const double played_gap = static_cast<double>(played[i].t_us - played[i - 1].t_us) / 1000.0;
-    EXPECT_GE(played_gap, recorded_gaps[i - 1] - 5.0) << "gap before key " << i;
-    EXPECT_LT(played_gap, recorded_gaps[i - 1] + 60.0) << "gap before key " << i;
+    if (i > 0) due += recorded_gaps[i - 1];
+    behind.push_back(static_cast<double>(played[i].t_us - played[0].t_us) / 1000.0 - due);
   }
+  const auto [least, most] = std::minmax_element(behind.begin(), behind.end());
+  EXPECT_LT(*most - *least, 50.0) << "keys behind the schedule (ms): " << behind[0] << " " << behind[1] << " "
+                                  << behind[2] << " " << behind[3];
 }
 
 TEST_F(Recorder, BothKindsOffRecordNothingAndTheStopReportsAFailure) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "script/action_line.h"
+#include "script/window_row.h"
 
 namespace sk::record {
 namespace {
@@ -276,6 +277,33 @@ TEST_F(RecorderTest, OwnHotkeysAndClicksOnTheRecorderWindowAreLeftOut) {
   at(110, ButtonEvent{MouseButton::Right, false, true});  // pressed elsewhere: recorded whole
   EXPECT_EQ(actions(), (std::vector<std::string>{"j-119,1:10;", "j-119,2:10;", "j-162,1:10;", "j-162,2:20;",
                                                  "s-2,3:40;", "s-2,4:10;"}));
+}
+
+// Window rows: each press and release names the window under the pointer and its client point; the
+// pointer's moves give no rows (the row moves there itself), keys stay as they are.
+TEST_F(RecorderTest, WindowRowsNameTheWindowAndLeaveMovesOut) {
+  Options o;
+  o.window_rows = true;
+  recorder.set_options(o);
+  recorder.start();
+  const WindowSpot notepad{"Notepad", "无标题 - 记事本", {50, 60}};
+  at(0, PointerStart{{0, 0}});
+  at(5, PointerSample{{300, 300}});
+  at(20, ButtonEvent{MouseButton::Left, true, false, notepad});
+  at(90, ButtonEvent{MouseButton::Left, false, false, WindowSpot{"Notepad", "a|b:c;y-1,2:3;", {-4, 7}}});
+  at(100, KeyEvent{65, true});
+  const std::vector<Row> rows = recorder.take_rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (Row{"wc-Notepad|%E6%97%A0%E6%A0%87%E9%A2%98%20%2D%20%E8%AE%B0%E4%BA%8B%E6%9C%AC,50|60|1|3:10;",
+                          "10毫秒后: 窗口点击 > 无标题 - 记事本 (50,60) 左键按下"}));
+  const auto second = script::parse_window_row(rows[1].action);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->title, "a|b:c;y-1,2:3;");
+  EXPECT_EQ(second->x, -4);
+  EXPECT_EQ(second->action, 4);
+  EXPECT_EQ(second->delay, 70);
+  EXPECT_FALSE(script::parse_action_line(rows[1].action)) << "older copies skip it";
+  EXPECT_EQ(rows[2].action, "j-65,1:10;");
 }
 
 TEST_F(RecorderTest, NothingIsRecordedOutsideARecordingAndStopKeepsFormedRows) {
