@@ -81,10 +81,15 @@ TEST_P(ByBackend, HomeStartsTheScriptWhichPlaysTwiceThenStopsEverything) {
   app.emplace(App::start(dir));
   app->control("模式_挂机自定义").click();
   target->activate();
-  // Wine keeps SendInput's pointer apart from the X pointer and takes the X pointer's place back
-  // on the next crossing event (a window shown under it): with the X pointer left on the mode
-  // button, the first click could land there. On Windows there is one pointer.
+  // Wine takes the X pointer's place back from a pointer event that comes after the program's own
+  // move (a window shown under the X pointer): with the X pointer left on the mode button, the first
+  // click could land there. On Windows there is one pointer. The X pointer waits on the script's
+  // point, and Wine has seen it there before Home.
   xdo::move({cx, cy});
+  ASSERT_TRUE(wait_until([&] {
+    POINT p{};
+    return GetCursorPos(&p) && p.x == cx && p.y == cy;
+  }));
 
   xdo::key("Home");
   auto events = target->wait_events([](const auto& ev) { return only(ev, {"keyup"}).size() >= 4; }, 10000ms);

@@ -55,6 +55,16 @@ TEST_F(WindowRows, AWindowClickFollowsTheWindowAfterItMoved) {
   for (POINT at : {POINT{1040, 40}, POINT{300, 500}}) {
     move_target(at.x, at.y);
     target->activate();
+    // Wine takes the X pointer's place back from a pointer event that comes after the program's own
+    // move, so a click could land where xdotool left the X pointer: it waits on the row's point, and
+    // Wine has seen it there before the run.
+    POINT spot{30, 40};
+    ClientToScreen(target->hwnd(), &spot);
+    xdo::move(spot);
+    ASSERT_TRUE(wait_until([&] {
+      POINT p{};
+      return GetCursorPos(&p) && p.x == spot.x && p.y == spot.y;
+    }));
     const size_t before = only(target->events(), {"ldown"}).size();
     run();
     const auto events = target->wait_events(
