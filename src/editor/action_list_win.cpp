@@ -138,8 +138,13 @@ void ActionList::append_in_group(std::vector<script::Row> rows) {
 }
 
 void ActionList::set_rows(std::vector<script::Row> rows) {
-  apply(0, count(), std::move(rows), selection(), {});
-  mark_saved();
+  const editor::Selection before = selection();
+  {
+    std::lock_guard lock(rows_lock_);
+    history_.apply(rows_, 0, rows_.size(), std::move(rows), before, {});
+    history_.mark_saved();
+  }
+  tell_modified();  // once: the rows are the file's
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
   InvalidateRect(list_, nullptr, TRUE);
 }

@@ -106,6 +106,7 @@ StartSteps Recorder::start() {
   paused_at_ms_.reset();
   swallowed_keys_.clear();
   swallowed_buttons_ = 0;
+  held_modifiers_ = 0;  // keys between recordings are not seen
   mouse_ = options_.mouse;
   keyboard_ = options_.keyboard;
   window_rows_ = options_.window_rows;
@@ -153,20 +154,17 @@ bool Recorder::own_hotkey(const KeyEvent& key) {
   if (key.vk == 0x10 || key.vk == 0xA0 || key.vk == 0xA1) bit = kShift;
   if (key.vk == 0x11 || key.vk == 0xA2 || key.vk == 0xA3) bit = kCtrl;
   if (bit) held_modifiers_ = key.down ? held_modifiers_ | bit : held_modifiers_ & ~bit;
-  if (!key.down) {
-    const auto it = std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk);
-    if (it == swallowed_keys_.end()) return false;
-    swallowed_keys_.erase(it);
-    return true;
+  const auto swallowed = std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk);
+  if (swallowed != swallowed_keys_.end()) {
+    if (!key.down) swallowed_keys_.erase(swallowed);
+    return true;  // its release, or a repeat
   }
-  for (const Options::Hotkey& h : options_.own_hotkeys) {
-    if (h.vk != key.vk || h.modifiers != held_modifiers_) continue;
-    if (std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk) == swallowed_keys_.end())
-      swallowed_keys_.push_back(key.vk);
-    return true;
-  }
-  // A repeat of a swallowed key stays swallowed.
-  return std::find(swallowed_keys_.begin(), swallowed_keys_.end(), key.vk) != swallowed_keys_.end();
+  if (!key.down) return false;
+  const bool own = std::any_of(options_.own_hotkeys.begin(), options_.own_hotkeys.end(), [&](const Options::Hotkey& h) {
+    return h.vk == key.vk && h.modifiers == held_modifiers_;
+  });
+  if (own) swallowed_keys_.push_back(key.vk);
+  return own;
 }
 
 bool Recorder::record(const Event& event) {
