@@ -1,12 +1,16 @@
 #include "script/window_row.h"
 
 #include <array>
-#include <charconv>
 
+#include "script/row_fields.h"
 #include "support/text.h"
 
 namespace sk::script {
 namespace {
+
+using fields::append_number;
+using fields::number;
+using fields::split;
 
 constexpr std::array<std::string_view, 3> kCodes = {"wm", "wc", "bc"};
 constexpr std::array<std::string_view, 3> kKindNames = {"窗口移动", "窗口点击", "后台点击"};
@@ -23,35 +27,6 @@ int hex_value(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-// An optional '-' and decimal digits making a 32-bit number; the whole text.
-std::optional<int32_t> number(std::string_view text) {
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  int32_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-// Splits at `sep` into exactly `n` parts; false for any other count.
-template <size_t N>
-bool split(std::string_view text, char sep, size_t n, std::array<std::string_view, N>& parts) {
-  size_t count = 0;
-  for (size_t p = 0;;) {
-    const size_t q = text.find(sep, p);
-    if (count == n) return false;
-    parts[count++] = text.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p);
-    if (q == std::string_view::npos) return count == n;
-    p = q + 1;
-  }
-}
-
-// One out-of-line number writer keeps the row texts small in the exe.
-void append_number(std::string& s, int32_t v) {
-  char buf[16];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  s.append(buf, end);
 }
 
 void append_point(std::string& s, const WindowRow& r, char sep) {

@@ -4,6 +4,7 @@
 
 #include "script/action_line.h"
 #include "script/window_row.h"
+#include "hostile_names.h"
 
 namespace sk::script {
 namespace {
@@ -28,13 +29,6 @@ TEST(WindowRow, PercentEncodingKeepsOnlyUnreservedBytesAndRoundTrips) {
   for (const char* bad : {"%", "%4", "%G0", "a b", "a-b", "a|b", "%FF", "%E8%AE", "%C0%80"})
     EXPECT_EQ(percent_decode(bad), std::nullopt) << bad;
 }
-
-// Names a user can meet: titles that hold the seed's own rows, its separators, Chinese, '%'.
-const char* const kHostileNames[] = {
-    "y-1,2:3;",         "s-1,1:100;",       "J2-17,49:5;",  "@y-5,5:1;", "记事本 - Y-1,2:3;",
-    "100% 完成 | 第1,2:3;", "a|b,c:d;e",       "wm-a|b,1|2:3;", "",         "%41",
-    "j-65,0:1;j-66,0:1;",
-};
 
 // The rule older copies read rows with never matches a window row, whatever the names; the new
 // grammar reads each back exactly.
