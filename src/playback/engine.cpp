@@ -352,7 +352,7 @@ class ProgramRun {
     if (!readable) return steps_.line({texts::kPictureUnreadable, subject});
     if (found) return seen(row, subject, *found);
     if (!steps_.line({texts::kScreenTimedOut, subject})) return false;
-    if (host_.timeout_stops() && steps_.live()) {
+    if (host_.pace().timeout_stops && steps_.live()) {
       host_.stop_all();
       run_.stop();
     }

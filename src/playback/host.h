@@ -38,8 +38,6 @@ class ProgramHost : public Host {
   virtual int order() = 0;                    // selected index of 组合框_循环类型 (-1: none)
   // 回放速度 and 随机化 with its boxes, read before every row like the order.
   virtual Pace pace() { return {}; }
-  // 超时停止回放: a screen row whose time runs out stops the run instead of going on.
-  virtual bool timeout_stops() { return false; }
   virtual std::string repeat_text() = 0;      // 循环次数_编辑框
   virtual void set_column_title(std::string_view title) = 0;  // column 1 of 超级列表框1
   virtual Plan plan() = 0;

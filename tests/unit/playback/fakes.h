@@ -170,7 +170,6 @@ struct FakeHost : ProgramHost {
     return repeat[i];
   }
   void set_column_title(std::string_view title) override { rec.add("title " + std::string(title)); }
-  bool timeout_stops() override { return stop_on_timeout; }
   Plan plan() override { return plan_kind; }
   void next_plan_script() override {
     rec.add("next_plan");
@@ -193,7 +192,6 @@ struct FakeHost : ProgramHost {
   size_t repeat_reads = 0;
   int type_reads = 0;
   Plan plan_kind = Plan::None;
-  bool stop_on_timeout = false;
   std::function<void(FakeHost&)> on_next_plan;
 };
 

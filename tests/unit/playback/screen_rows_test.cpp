@@ -61,7 +61,7 @@ TEST(ScreenRows, ATimeOutGoesOnOrStopsTheRunAsTheBoxSays) {
     Rig rig;
     rig.host.rows = {"img-a.png|0|0|0|0,16|300|2:0;", "j-65,0:0;"};
     rig.host.repeat = {"2"};
-    rig.host.stop_on_timeout = stops;
+    rig.host.pace_value.timeout_stops = stops;
     rig.play();
     SCOPED_TRACE(stops);
     EXPECT_EQ(rig.screen.asked, "a.png 0,0,0,0 16");
