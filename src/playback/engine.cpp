@@ -14,6 +14,7 @@
 #include "script/action_line.h"
 #include "script/screen_row.h"
 #include "script/window_row.h"
+#include "support/picture_search.h"
 #include "support/text.h"
 
 namespace sk::playback {
@@ -364,7 +365,7 @@ class ProgramRun {
     if (!screen_) return true;
     if (row.kind == script::ScreenKind::Pixel) {
       const auto colour = screen_->pixel(row.x, row.y);
-      if (colour && colour_distance(*colour, row.colour) <= row.tolerance) found = ScreenPoint{row.x, row.y};
+      if (colour && image::channel_distance(*colour, row.colour) <= row.tolerance) found = ScreenPoint{row.x, row.y};
       return true;
     }
     const Screen::Sighting s = screen_->find(row.file, row.x1, row.y1, row.x2, row.y2, row.tolerance);
@@ -412,15 +413,6 @@ class ProgramRun {
 };
 
 }  // namespace
-
-int colour_distance(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
-    d = std::max(d, x > y ? x - y : y - x);
-  }
-  return d;
-}
 
 Ending play_program(ProgramHost& host, const Devices& devices, Run& run, const Start& start) {
   return ProgramRun(host, devices, run, start).play();

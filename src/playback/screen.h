@@ -28,7 +28,4 @@ class Screen {
   virtual Sighting find(std::string_view file, int x1, int y1, int x2, int y2, int tolerance) = 0;
 };
 
-// Largest channel difference of two 0xRRGGBB colours.
-int colour_distance(uint32_t a, uint32_t b);
-
 }  // namespace sk::playback

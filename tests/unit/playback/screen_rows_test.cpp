@@ -161,12 +161,5 @@ TEST(ScreenRows, ReverseOrdersRunThemWhereTheyStand) {
                                              "n click 1,1", "n click 1,4"}));
 }
 
-TEST(ScreenRows, ColourDistanceIsTheLargestChannelDifference) {
-  EXPECT_EQ(colour_distance(0xFF8800, 0xFF8800), 0);
-  EXPECT_EQ(colour_distance(0xFF8800, 0x008800), 255);
-  EXPECT_EQ(colour_distance(0x102030, 0x132A2B), 10);
-  EXPECT_EQ(colour_distance(0xFF000000, 0x00000000), 0);  // no alpha
-}
-
 }  // namespace
 }  // namespace sk::playback::test
