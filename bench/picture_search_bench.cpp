@@ -135,7 +135,7 @@ void run(const char* screen, const Image& hay, const char* name, const Image& pi
   }
   for (int i = 0; i < kRuns; ++i) plain.push_back(bench::millis([&] { b = sk::image::find_plain(view, picture, tolerance); }));
   const double f = median(fast), p = median(plain);
-  std::printf("%-9s %-20s %8.2f %8.2f %10.2f %10.2f %7.1fx  %-10s%s%s\n", screen, name, median(prepare), f,
+  std::printf("%-9s %-24s %8.2f %8.2f %10.2f %10.2f %7.1fx  %-10s%s%s\n", screen, name, median(prepare), f,
               median(pixelwise), p, p / f, spot(a).c_str(), a == b ? "" : ("  DIFFERS from plain: " + spot(b)).c_str(),
               a == c ? "" : ("  DIFFERS from pixelwise: " + spot(c)).c_str());
 }
@@ -145,7 +145,7 @@ void run(const char* screen, const Image& hay, const char* name, const Image& pi
 int main() {
   std::printf("picture search in %dx%d, median of %d runs (%s)\n", kWidth, kHeight, kRuns, bench::kFlavour);
   // pixelwise: the one-place-at-a-time form find() takes in builds without vector registers (i686).
-  std::printf("%-9s %-20s %8s %8s %10s %10s %8s  %s\n", "screen", "case", "prep ms", "find ms", "pixelwise",
+  std::printf("%-9s %-24s %8s %8s %10s %10s %8s  %s\n", "screen", "case", "prep ms", "find ms", "pixelwise",
               "plain ms", "ratio", "found at");
   const struct {
     const char* name;
@@ -157,9 +157,9 @@ int main() {
     run(s.name, s.hay, "32x32 T0", small, 0);
     run(s.name, s.hay, "32x32 T16 masked", roughened(small, 10, 3), 16);
     run(s.name, s.hay, "128x128 T0", large, 0);
-    run(s.name, s.hay, "128x128 T16", roughened(large, 10, 4), 16);
-    run(s.name, s.hay, "32x32 not present", spoiled(small), 0);
-    run(s.name, s.hay, "128x128 not present", spoiled(large), 16);
+    run(s.name, s.hay, "128x128 T16 masked", roughened(large, 10, 4), 16);
+    run(s.name, s.hay, "32x32 T0 not present", spoiled(small), 0);
+    run(s.name, s.hay, "128x128 T16 not present", spoiled(large), 16);
   }
   return 0;
 }
