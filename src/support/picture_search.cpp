@@ -23,7 +23,7 @@ const uint32_t* row_of(const PixelsView& v, int y) { return v.pixels + static_ca
 
 // Whether a pixel is within `t` of a colour in every channel, stopping at the first that is not: the
 // test for single places, and for every place where there are no vector registers.
-bool near(uint32_t p, uint32_t colour, int t) {
+bool within(uint32_t p, uint32_t colour, int t) {
   return std::abs(red(p) - red(colour)) <= t && std::abs(green(p) - green(colour)) <= t &&
          std::abs(blue(p) - blue(colour)) <= t;
 }
@@ -128,7 +128,7 @@ class ColourCounts {
   }
 
   // Sampled pixels in the bins a pixel within `tolerance` of `colour` could fall in.
-  int near(uint32_t colour, int tolerance) const {
+  int count_near(uint32_t colour, int tolerance) const {
     auto range = [&](int c) { return std::pair{std::max(c - tolerance, 0) >> 4, std::min(c + tolerance, 255) >> 4}; };
     const auto [r0, r1] = range(red(colour));
     const auto [g0, g1] = range(green(colour));
@@ -193,7 +193,7 @@ std::optional<Spot> Needle::search(PixelsView haystack, int tolerance) const {
   std::vector<uint32_t> rank;  // sampled near the pixel's colour, then alike in the picture
   rank.reserve(cared_.size());
   for (const auto& c : cared_)
-    rank.push_back(static_cast<uint32_t>(std::min(counts.near(c.colour, t), 0xFFFF)) << 16 |
+    rank.push_back(static_cast<uint32_t>(std::min(counts.count_near(c.colour, t), 0xFFFF)) << 16 |
                    static_cast<uint32_t>(std::min(c.alike, 0xFFFF)));
   std::vector<Probe> probes;
   while (probes.size() < std::min<size_t>(3, rank.size())) {
@@ -230,7 +230,7 @@ std::optional<Spot> Needle::search(PixelsView haystack, int tolerance) const {
           return false;
       } else {
         for (int i = s.first; i < s.end; ++i)
-          if (pixels_[at + i] >> 24 && !near(hay[i], pixels_[at + i], t)) return false;
+          if (pixels_[at + i] >> 24 && !within(hay[i], pixels_[at + i], t)) return false;
       }
     }
     return true;
@@ -260,7 +260,7 @@ std::optional<Spot> Needle::search(PixelsView haystack, int tolerance) const {
     }
     for (; x < places_x; ++x) {
       bool close = true;
-      for (size_t q = 0; close && q < probes.size(); ++q) close = near(rows[q][x], probes[q].colour, t);
+      for (size_t q = 0; close && q < probes.size(); ++q) close = within(rows[q][x], probes[q].colour, t);
       if (close && matches_at(x, y)) return Spot{x, y};
     }
   }
