@@ -1,7 +1,8 @@
-// Picture search on a 1920x1080 capture: find() against the plain nested loops, each case's picture
-// cut from near the bottom-right corner (or not there at all), on two kinds of screen: a textured one
-// (photos, gradients: every colour rare) and a flat window-like one (large single-colour areas, rows of
-// text in a few glyphs, so the picture's colours are everywhere and near matches abound).
+// Picture search on a 1920x1080 capture: find() and its pixelwise form against the plain nested loops,
+// each case's picture cut from near the bottom-right corner (or not there at all), on two kinds of
+// screen: a textured one (photos, gradients: every colour rare) and a flat window-like one (large
+// single-colour areas, rows of text in a few glyphs, so the picture's colours are everywhere and near
+// matches abound).
 #include "support/picture_search.h"
 
 #include <algorithm>
@@ -124,24 +125,28 @@ std::string spot(const std::optional<sk::image::Spot>& s) {
 
 void run(const char* screen, const Image& hay, const char* name, const Image& picture, int tolerance) {
   const auto view = sk::image::view_of(hay);
-  std::vector<double> prepare, fast, plain;
-  std::optional<sk::image::Spot> a, b;
+  std::vector<double> prepare, fast, pixelwise, plain;
+  std::optional<sk::image::Spot> a, b, c;
   for (int i = 0; i < kRuns; ++i) {
     std::optional<sk::image::Needle> needle;
     prepare.push_back(bench::millis([&] { needle.emplace(picture); }));
     fast.push_back(bench::millis([&] { a = sk::image::find(view, *needle, tolerance); }));
-    plain.push_back(bench::millis([&] { b = sk::image::find_plain(view, picture, tolerance); }));
+    pixelwise.push_back(bench::millis([&] { c = sk::image::detail::find_pixelwise(view, *needle, tolerance); }));
   }
+  for (int i = 0; i < kRuns; ++i) plain.push_back(bench::millis([&] { b = sk::image::find_plain(view, picture, tolerance); }));
   const double f = median(fast), p = median(plain);
-  std::printf("%-9s %-20s %9.2f %9.2f %10.2f %8.1fx  %-10s%s\n", screen, name, median(prepare), f, p, p / f,
-              spot(a).c_str(), a == b ? "" : ("  DIFFERS from plain: " + spot(b)).c_str());
+  std::printf("%-9s %-24s %8.2f %8.2f %10.2f %10.2f %7.1fx  %-10s%s%s\n", screen, name, median(prepare), f,
+              median(pixelwise), p, p / f, spot(a).c_str(), a == b ? "" : ("  DIFFERS from plain: " + spot(b)).c_str(),
+              a == c ? "" : ("  DIFFERS from pixelwise: " + spot(c)).c_str());
 }
 
 }  // namespace
 
 int main() {
   std::printf("picture search in %dx%d, median of %d runs (%s)\n", kWidth, kHeight, kRuns, bench::kFlavour);
-  std::printf("%-9s %-20s %9s %9s %10s %9s  %s\n", "screen", "case", "prep ms", "find ms", "plain ms", "ratio", "found at");
+  // pixelwise: the one-place-at-a-time form find() takes in builds without vector registers (i686).
+  std::printf("%-9s %-24s %8s %8s %10s %10s %8s  %s\n", "screen", "case", "prep ms", "find ms", "pixelwise",
+              "plain ms", "ratio", "found at");
   const struct {
     const char* name;
     Image hay;
@@ -152,9 +157,9 @@ int main() {
     run(s.name, s.hay, "32x32 T0", small, 0);
     run(s.name, s.hay, "32x32 T16 masked", roughened(small, 10, 3), 16);
     run(s.name, s.hay, "128x128 T0", large, 0);
-    run(s.name, s.hay, "128x128 T16", roughened(large, 10, 4), 16);
-    run(s.name, s.hay, "32x32 not present", spoiled(small), 0);
-    run(s.name, s.hay, "128x128 not present", spoiled(large), 16);
+    run(s.name, s.hay, "128x128 T16 masked", roughened(large, 10, 4), 16);
+    run(s.name, s.hay, "32x32 T0 not present", spoiled(small), 0);
+    run(s.name, s.hay, "128x128 T16 not present", spoiled(large), 16);
   }
   return 0;
 }

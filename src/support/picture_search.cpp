@@ -21,6 +21,22 @@ bool usable(const PixelsView& v) { return v.pixels && v.width > 0 && v.height > 
 
 const uint32_t* row_of(const PixelsView& v, int y) { return v.pixels + static_cast<size_t>(y) * static_cast<size_t>(v.stride); }
 
+// Whether a pixel is within `t` of a colour in every channel, stopping at the first that is not: the
+// test for single places, and for every place where there are no vector registers.
+bool within(uint32_t p, uint32_t colour, int t) {
+  return std::abs(red(p) - red(colour)) <= t && std::abs(green(p) - green(colour)) <= t &&
+         std::abs(blue(p) - blue(colour)) <= t;
+}
+
+// Blocks of places at a time pay only where the block loops become vector code. The i686 build targets
+// processors without SSE2: there they would run a byte at a time, and one place at a time with an early
+// exit is several times faster.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool kVectorRegisters = true;
+#else
+constexpr bool kVectorRegisters = false;
+#endif
+
 // The kernels below work on fixed-size blocks with no early exit, so that the compiler turns them
 // into vector code even at -O2's cheapest vectoriser setting (byte max, min and subtract are all in
 // SSE2). Each byte's excess is how far its difference goes past its limit; a limit of 255 lets any
@@ -112,7 +128,7 @@ class ColourCounts {
   }
 
   // Sampled pixels in the bins a pixel within `tolerance` of `colour` could fall in.
-  int near(uint32_t colour, int tolerance) const {
+  int count_near(uint32_t colour, int tolerance) const {
     auto range = [&](int c) { return std::pair{std::max(c - tolerance, 0) >> 4, std::min(c + tolerance, 255) >> 4}; };
     const auto [r0, r1] = range(red(colour));
     const auto [g0, g1] = range(green(colour));
@@ -140,9 +156,8 @@ Needle::Needle(const Image& picture) {
     return;
   width_ = picture.width;
   height_ = picture.height;
-  bytes_.resize(picture.bgra.size() * 4);
-  std::memcpy(bytes_.data(), picture.bgra.data(), bytes_.size());
-  care_.assign(bytes_.size(), 0);
+  pixels_ = picture.bgra;
+  care_.assign(pixels_.size() * 4, 0);
   spans_.resize(static_cast<size_t>(height_));
   cared_.reserve(picture.bgra.size());
   std::vector<int> alike(kLevels * kLevels * kLevels);
@@ -166,26 +181,26 @@ Needle::Needle(const Image& picture) {
 
 bool Needle::empty() const { return cared_.empty(); }
 
-std::optional<Spot> find(PixelsView haystack, const Needle& needle, int tolerance) {
-  if (!usable(haystack) || needle.empty() || needle.width_ > haystack.width || needle.height_ > haystack.height)
-    return std::nullopt;
+template <bool Blocks>
+std::optional<Spot> Needle::search(PixelsView haystack, int tolerance) const {
+  if (!usable(haystack) || empty() || width_ > haystack.width || height_ > haystack.height) return std::nullopt;
   const int t = std::clamp(tolerance, 0, 255);
-  std::vector<uint8_t> limits(needle.care_.size());
-  for (size_t i = 0; i < limits.size(); ++i) limits[i] = needle.care_[i] ? static_cast<uint8_t>(t) : 255;
 
   // The probes: up to three cared-for pixels whose colours the haystack shows least, fewest alike in
   // the picture breaking ties. Each differs from those before it by more than the tolerance where it
   // can, so text or a flat area in one of their colours does not pass them all.
   const ColourCounts counts(haystack);
-  std::vector<std::pair<int, int>> rank;  // (sampled near the pixel's colour, alike in the picture)
-  rank.reserve(needle.cared_.size());
-  for (const auto& c : needle.cared_) rank.emplace_back(counts.near(c.colour, t), c.alike);
+  std::vector<uint32_t> rank;  // sampled near the pixel's colour, then alike in the picture
+  rank.reserve(cared_.size());
+  for (const auto& c : cared_)
+    rank.push_back(static_cast<uint32_t>(std::min(counts.count_near(c.colour, t), 0xFFFF)) << 16 |
+                   static_cast<uint32_t>(std::min(c.alike, 0xFFFF)));
   std::vector<Probe> probes;
   while (probes.size() < std::min<size_t>(3, rank.size())) {
     std::optional<size_t> best;
     bool best_differs = false;
     for (size_t i = 0; i < rank.size(); ++i) {
-      const Needle::Cared& c = needle.cared_[i];
+      const Cared& c = cared_[i];
       if (std::any_of(probes.begin(), probes.end(), [&](const Probe& p) { return p.x == c.x && p.y == c.y; })) continue;
       const bool differs = std::all_of(probes.begin(), probes.end(),
                                        [&](const Probe& p) { return channel_distance(p.colour, c.colour) > t; });
@@ -194,50 +209,73 @@ std::optional<Spot> find(PixelsView haystack, const Needle& needle, int toleranc
         best_differs = differs;
       }
     }
-    const Needle::Cared& c = needle.cared_[*best];
+    const Cared& c = cared_[*best];
     probes.push_back(probe_at(c.x, c.y, c.colour, t));
   }
 
+  std::vector<uint8_t> limits;
+  if constexpr (Blocks) {
+    limits.resize(care_.size());
+    for (size_t i = 0; i < limits.size(); ++i) limits[i] = care_[i] ? static_cast<uint8_t>(t) : 255;
+  }
   auto matches_at = [&](int x, int y) {
-    for (int j = 0; j < needle.height_; ++j) {
-      const Needle::Span& s = needle.spans_[static_cast<size_t>(j)];
+    for (int j = 0; j < height_; ++j) {
+      const Span& s = spans_[static_cast<size_t>(j)];
       if (s.first == s.end) continue;
-      const size_t at = 4 * (static_cast<size_t>(j) * needle.width_ + s.first);
-      if (!run_matches(row_of(haystack, y + j) + x + s.first, needle.bytes_.data() + at, limits.data() + at,
-                       s.end - s.first))
-        return false;
+      const uint32_t* hay = row_of(haystack, y + j) + x;
+      const size_t at = static_cast<size_t>(j) * width_;
+      if constexpr (Blocks) {
+        if (!run_matches(hay + s.first, reinterpret_cast<const uint8_t*>(pixels_.data() + at + s.first),
+                         limits.data() + 4 * (at + s.first), s.end - s.first))
+          return false;
+      } else {
+        for (int i = s.first; i < s.end; ++i)
+          if (pixels_[at + i] >> 24 && !within(hay[i], pixels_[at + i], t)) return false;
+      }
     }
     return true;
   };
 
-  const int places_x = haystack.width - needle.width_ + 1, places_y = haystack.height - needle.height_ + 1;
+  const int places_x = haystack.width - width_ + 1, places_y = haystack.height - height_ + 1;
   std::vector<const uint32_t*> rows(probes.size());
   for (int y = 0; y < places_y; ++y) {
-    // Where each probe lands for the places of this row, 16 places at a time: the next probe is
-    // tried only on blocks the ones before left some place in.
+    // Where each probe lands for the places of this row.
     for (size_t q = 0; q < probes.size(); ++q) rows[q] = row_of(haystack, y + probes[q].y) + probes[q].x;
     int x = 0;
-    for (; x + 16 <= places_x; x += 16) {
-      uint32_t missed[16], more[16];
-      misses(rows[0] + x, probes[0], missed);
-      bool open = any_zero(missed);
-      for (size_t q = 1; open && q < probes.size(); ++q) {
-        misses(rows[q] + x, probes[q], more);
-        for (int k = 0; k < 16; ++k) missed[k] |= more[k];
-        open = any_zero(missed);
+    if constexpr (Blocks) {
+      // 16 places at a time; the next probe is tried only on blocks the ones before left a place in.
+      for (; x + 16 <= places_x; x += 16) {
+        uint32_t missed[16], more[16];
+        misses(rows[0] + x, probes[0], missed);
+        bool open = any_zero(missed);
+        for (size_t q = 1; open && q < probes.size(); ++q) {
+          misses(rows[q] + x, probes[q], more);
+          for (int k = 0; k < 16; ++k) missed[k] |= more[k];
+          open = any_zero(missed);
+        }
+        if (!open) continue;
+        for (int k = 0; k < 16; ++k)
+          if (!missed[k] && matches_at(x + k, y)) return Spot{x + k, y};
       }
-      if (!open) continue;
-      for (int k = 0; k < 16; ++k)
-        if (!missed[k] && matches_at(x + k, y)) return Spot{x + k, y};
     }
     for (; x < places_x; ++x) {
       bool close = true;
-      for (size_t q = 0; close && q < probes.size(); ++q) close = channel_distance(rows[q][x], probes[q].colour) <= t;
+      for (size_t q = 0; close && q < probes.size(); ++q) close = within(rows[q][x], probes[q].colour, t);
       if (close && matches_at(x, y)) return Spot{x, y};
     }
   }
   return std::nullopt;
 }
+
+std::optional<Spot> find(PixelsView haystack, const Needle& needle, int tolerance) {
+  return needle.search<kVectorRegisters>(haystack, tolerance);
+}
+
+namespace detail {
+std::optional<Spot> find_pixelwise(PixelsView haystack, const Needle& needle, int tolerance) {
+  return needle.search<false>(haystack, tolerance);
+}
+}  // namespace detail
 
 std::optional<Spot> find_plain(PixelsView haystack, const Image& picture, int tolerance) {
   if (!usable(haystack) || picture.width <= 0 || picture.height <= 0 || picture.width > haystack.width ||

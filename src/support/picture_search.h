@@ -23,6 +23,13 @@ struct Spot {
   bool operator==(const Spot&) const = default;
 };
 
+class Needle;
+namespace detail {
+// find() as built where there are no vector registers (the i686 build): one place at a time. Declared
+// so that the native tests hold it to the same answers.
+std::optional<Spot> find_pixelwise(PixelsView haystack, const Needle& needle, int tolerance);
+}  // namespace detail
+
 // A picture prepared for searching: pixels with alpha 0 are "don't care"; all others must match.
 class Needle {
  public:
@@ -33,13 +40,18 @@ class Needle {
 
  private:
   friend std::optional<Spot> find(PixelsView haystack, const Needle& needle, int tolerance);
+  friend std::optional<Spot> detail::find_pixelwise(PixelsView haystack, const Needle& needle, int tolerance);
+  // Blocks: 16 places at a time through loops the compiler turns into vector code.
+  template <bool Blocks>
+  std::optional<Spot> search(PixelsView haystack, int tolerance) const;
+
   struct Cared {
     int x, y;
     uint32_t colour;
     int alike;  // cared-for pixels of the picture in the same coarse colour bin
   };
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> bytes_;  // the picture's pixels as bytes B, G, R, A
+  std::vector<uint32_t> pixels_;  // the picture's
   std::vector<uint8_t> care_;   // per byte: 0xFF for a colour byte of a cared-for pixel, else 0
   struct Span {
     int first = 0, end = 0;  // cared-for columns of a row; first == end when there are none

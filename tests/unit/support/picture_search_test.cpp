@@ -59,10 +59,12 @@ void paste(Image& into, const Image& piece, int x, int y) {
 
 uint32_t& pixel(Image& im, int x, int y) { return im.bgra[static_cast<size_t>(y) * im.width + x]; }
 
-// find() and the plain loops, which must agree on every case.
+// find(), its one-place-at-a-time form of the i686 build, and the plain loops: all must agree.
 std::optional<Spot> search(PixelsView hay, const Image& picture, int tolerance) {
-  const auto fast = find(hay, Needle(picture), tolerance);
+  const Needle needle(picture);
+  const auto fast = find(hay, needle, tolerance);
   EXPECT_EQ(fast, find_plain(hay, picture, tolerance)) << "find() and the plain loops disagree";
+  EXPECT_EQ(fast, sk::image::detail::find_pixelwise(hay, needle, tolerance)) << "the pixelwise form disagrees";
   return fast;
 }
 std::optional<Spot> search(const Image& hay, const Image& picture, int tolerance) {
