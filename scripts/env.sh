@@ -65,6 +65,11 @@ sk_wine_session() {
 
 # The current prefix's persistent wineserver and its desktop on $DISPLAY; returns once Wine answers.
 sk_start_desktop() {
+  # Another size (a benchmark's) goes into the private prefix's registry too: whichever Wine process
+  # comes first makes the desktop, at the size the registry holds.
+  if [ -n "${SK_DESKTOP_SIZE:-}" ] && [ -n "${SK_RUN_PREFIX:-}" ]; then
+    sed -i "s/^\"Default\"=\"[0-9]*x[0-9]*\"/\"Default\"=\"$SK_DESKTOP_SIZE\"/" "$SK_RUN_PREFIX/user.reg"
+  fi
   wineserver -p >/dev/null 2>&1 || true
   "$SK_WINE" explorer /desktop=Default,"${SK_DESKTOP_SIZE:-1280x1024}" >/dev/null 2>&1 &
   local _

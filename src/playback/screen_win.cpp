@@ -12,6 +12,7 @@
 namespace sk::playback {
 
 ScreenCapture::~ScreenCapture() {
+  if (screen_) DeleteDC(screen_);
   if (!dc_) return;
   SelectObject(dc_, old_);
   DeleteObject(bitmap_);
@@ -43,9 +44,15 @@ image::PixelsView ScreenCapture::grab(int x, int y, int width, int height, POINT
     width_ = std::max(w, width_);
     height_ = std::max(h, height_);
   }
-  HDC screen = GetDC(nullptr);
-  const bool copied = screen && BitBlt(dc_, 0, 0, w, h, screen, left, top, SRCCOPY);
-  if (screen) ReleaseDC(nullptr, screen);
+  // A DC of the whole display of our own, kept: a screen DC from GetDC must be released by the thread
+  // that got it, and Wine sets up the copy anew for every fresh one.
+  if (!screen_ && !(screen_ = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr))) return {};
+  // In bands of at most 2 MB: Wine copies a band that size from the X server in about a millisecond,
+  // but takes some 50 ms over a whole 1280x1024 screen in one piece (docs/wine-measured.md).
+  const int band = std::max(1, (2 << 20) / (w * 4));
+  bool copied = true;
+  for (int y = 0; copied && y < h; y += band)
+    copied = BitBlt(dc_, 0, y, w, std::min(band, h - y), screen_, left, top + y, SRCCOPY) != FALSE;
   if (!copied) return {};
   GdiFlush();
   return {bits_, w, h, width_};

@@ -26,7 +26,8 @@ class ScreenCapture {
   image::PixelsView grab(int x, int y, int width, int height, POINT& origin);
 
  private:
-  HDC dc_ = nullptr;
+  HDC screen_ = nullptr;  // the display's
+  HDC dc_ = nullptr;      // the memory DC holding the DIB section
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_ = nullptr;
   uint32_t* bits_ = nullptr;
