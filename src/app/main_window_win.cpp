@@ -95,6 +95,7 @@ void MainWindow::create_pages() {
   for (int i = 0; i < kPageCount; ++i) {
     pages_[static_cast<size_t>(i)] = make_page(i, *this, *features_);
     pages_[static_cast<size_t>(i)]->create(hwnd_);
+    startup_trace::mark(kPageTitles[i]);
   }
   // One lookup for every named control, wherever it lives.
   EnumChildWindows(hwnd_, &collect_control, reinterpret_cast<LPARAM>(&controls_));
