@@ -145,11 +145,169 @@ std::optional<Image> decode_jpeg(std::span<const uint8_t> bytes) {
   return std::move(d->out);
 }
 
+namespace {
+
+uint32_t le32(std::span<const uint8_t> b, size_t at) {
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+uint16_t le16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// Where a channel mask of 8 contiguous bits starts; -1 for any other mask.
+int byte_shift(uint32_t mask) {
+  for (int s = 0; s <= 24; ++s)
+    if (mask == 0xFFu << s) return s;
+  return -1;
+}
+
+constexpr size_t kFileHeader = 14;
+constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+
+// Where the channels sit in a 32-bit pixel; alpha -1 when the pixel carries none.
+struct Layout {
+  int red = 16, green = 8, blue = 0, alpha = 24;
+};
+
+}  // namespace
+
+std::optional<Image> decode_bmp(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+  const uint32_t header = le32(bytes, 14);
+  // Info (40), the two undocumented extensions with masks (52, 56), V4 (108) and V5 (124).
+  if (header != 40 && header != 52 && header != 56 && header != 108 && header != 124) return std::nullopt;
+  if (bytes.size() < kFileHeader + header) return std::nullopt;
+  const int64_t width = static_cast<int32_t>(le32(bytes, 18));
+  const int64_t stored_height = static_cast<int32_t>(le32(bytes, 22));  // negative: rows top-down
+  const int64_t height = stored_height < 0 ? -stored_height : stored_height;
+  const unsigned planes = le16(bytes, 26), bits = le16(bytes, 28);
+  const uint32_t compression = le32(bytes, 30), colours_used = le32(bytes, 46);
+  if (planes != 1 || !size_allowed(width, height)) return std::nullopt;
+
+  // Masks and palette follow the header; the pixels start at the file header's offset, after them.
+  uint64_t tables_end = kFileHeader + header;
+  Layout layout;
+  size_t palette_at = 0, palette_size = 0;
+  if (bits == 32 && (compression == kBitFields || compression == kAlphaBitFields)) {
+    const size_t masks_at = header == 40 ? tables_end : kFileHeader + 40;
+    const int mask_count = compression == kAlphaBitFields || header >= 56 ? 4 : 3;
+    if (header == 40) tables_end += 4 * static_cast<uint64_t>(mask_count);
+    else if (header < 40 + 4 * static_cast<uint32_t>(mask_count)) return std::nullopt;  // 52 holds no alpha mask
+    if (bytes.size() < tables_end) return std::nullopt;
+    const uint32_t r = le32(bytes, masks_at), g = le32(bytes, masks_at + 4), b = le32(bytes, masks_at + 8);
+    const uint32_t a = mask_count == 4 ? le32(bytes, masks_at + 12) : 0;
+    layout = {byte_shift(r), byte_shift(g), byte_shift(b), a ? byte_shift(a) : -1};
+    if (layout.red < 0 || layout.green < 0 || layout.blue < 0 || (a && layout.alpha < 0) || ((r | g | b) & a) ||
+        (r & g) || (r & b) || (g & b))
+      return std::nullopt;
+  } else if (bits == 8 && compression == kRgb) {
+    palette_size = colours_used ? colours_used : 256;
+    if (palette_size > 256) return std::nullopt;
+    palette_at = static_cast<size_t>(tables_end);
+    tables_end += 4 * static_cast<uint64_t>(palette_size);
+  } else if ((bits != 24 && bits != 32) || compression != kRgb) {
+    return std::nullopt;
+  }
+
+  const uint64_t offset = le32(bytes, 10);
+  const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  if (offset < tables_end || offset > bytes.size() || stride * static_cast<uint64_t>(height) > bytes.size() - offset)
+    return std::nullopt;
+
+  try {
+    Image out{static_cast<int>(width), static_cast<int>(height), {}};
+    out.bgra.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t alpha_seen = 0;
+    for (int y = 0; y < out.height; ++y) {
+      const int stored_row = stored_height < 0 ? y : out.height - 1 - y;
+      const uint8_t* in = bytes.data() + offset + stride * static_cast<uint64_t>(stored_row);
+      uint32_t* row = out.bgra.data() + static_cast<size_t>(y) * out.width;
+      if (bits == 8) {
+        for (int x = 0; x < out.width; ++x) {
+          if (in[x] >= palette_size) return std::nullopt;
+          row[x] = le32(bytes, palette_at + 4 * size_t{in[x]}) | 0xFF000000u;
+        }
+      } else if (bits == 24) {
+        for (int x = 0; x < out.width; ++x, in += 3)
+          row[x] = uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | 0xFF000000u;
+      } else {
+        for (int x = 0; x < out.width; ++x, in += 4) {
+          const uint32_t p = uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
+          const uint32_t a = layout.alpha < 0 ? 0 : p >> layout.alpha & 0xFF;
+          alpha_seen |= a;
+          row[x] = (p >> layout.blue & 0xFF) | (p >> layout.green & 0xFF) << 8 | (p >> layout.red & 0xFF) << 16 | a << 24;
+        }
+      }
+    }
+    // Screen captures saved as 32-bit leave the fourth byte 0: a picture transparent everywhere means
+    // the byte is not alpha at all.
+    if (bits == 32 && !alpha_seen)
+      for (uint32_t& p : out.bgra) p |= 0xFF000000u;
+    return out;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
+// Everything the PNG writer's callbacks reach, outside the frame that calls setjmp.
+struct PngWrite {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<uint8_t> out;
+};
+
+void put_png(png_structp png, png_bytep data, size_t size) {
+  auto& w = *static_cast<PngWrite*>(png_get_io_ptr(png));
+  bool stored = true;
+  try {
+    w.out.insert(w.out.end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  // Unwind to the setjmp only once the handler is left: a longjmp out of a catch block skips its end.
+  if (!stored) png_error(png, "out of memory");
+}
+
+void flush_png(png_structp) {}
+[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warned(png_structp, png_const_charp) {}
+
+// No local here changes after setjmp, and nothing with a destructor lives in this frame.
+bool run_png_write(PngWrite& w, const Image& image) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_set_write_fn(w.png, &w, put_png, flush_png);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w.png, w.info);
+  png_set_bgr(w.png);  // our pixels lie in memory as B, G, R, A
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(w.png, reinterpret_cast<png_const_bytep>(image.bgra.data() + static_cast<size_t>(y) * image.width));
+  png_write_end(w.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_png(const Image& image) {
+  if (image.empty() || !size_allowed(image.width, image.height) ||
+      image.bgra.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return {};
+  PngWrite w;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
+  if (!w.png) return {};
+  w.info = png_create_info_struct(w.png);
+  const bool ok = w.info && run_png_write(w, image);
+  png_destroy_write_struct(&w.png, &w.info);
+  if (!ok) return {};
+  return std::move(w.out);
+}
+
 std::optional<Image> decode(std::span<const uint8_t> bytes) {
   static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin()))
     return decode_png(bytes);
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decode_jpeg(bytes);
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return decode_bmp(bytes);
   return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures in memory: PNG and JPEG decoded from bytes, and scaled to the size a window needs at its DPI.
-// Users supply their own background picture, so every decoder refuses bad data instead of trusting it.
+// Pictures in memory: PNG, JPEG and BMP decoded from bytes, PNG encoded, and scaled to the size a window
+// needs at its DPI. Users supply their own pictures, so every decoder refuses bad data instead of trusting it.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,8 +30,16 @@ std::optional<Image> decode_png(std::span<const uint8_t> bytes);
 // Grey, colour and CMYK JPEGs, baseline or progressive; truncated or damaged entropy data is refused
 // rather than shown with invented grey blocks.
 std::optional<Image> decode_jpeg(std::span<const uint8_t> bytes);
-// Either format, told by its signature, whatever the file's name says.
+// Uncompressed Windows bitmaps with an info header or a later one (its colour-space fields ignored):
+// 24-bit, 32-bit (plain or with byte-wide channel masks) and 8-bit with a palette, stored bottom-up or
+// top-down. A 32-bit picture whose alpha is 0 everywhere (as screen captures are saved) is opaque.
+std::optional<Image> decode_bmp(std::span<const uint8_t> bytes);
+// Any of these formats, told by its signature, whatever the file's name says.
 std::optional<Image> decode(std::span<const uint8_t> bytes);
+
+// An 8-bit RGBA PNG of the picture, every pixel's colour kept even where alpha is 0. Empty for an
+// empty picture, one of a size that is not allowed, or when memory runs out.
+std::vector<uint8_t> encode_png(const Image& image);
 
 // `source` resampled to width x height: area average along an axis that shrinks, bilinear along one
 // that grows, weighted by alpha so transparent pixels lend no colour. Empty for an empty source or a

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int w = picture->width, h = picture->height;
   FUZZ_CHECK(sk::image::size_allowed(w, h));
   FUZZ_CHECK(picture->bgra.size() == static_cast<size_t>(w) * h);
+  // Whatever decoded can be written as PNG and read back unchanged.
+  if (static_cast<int64_t>(w) * h <= 1 << 16) FUZZ_CHECK(sk::image::decode_png(sk::image::encode_png(*picture)) == picture);
   // Scaling works on whatever decoded; small pictures only, so a run stays fast.
   if (static_cast<int64_t>(w) * h > 1 << 20) return 0;
   for (auto [sw, sh] : {std::pair{std::max(1, w / 3), std::max(1, h / 2)}, std::pair{w * 2 + 1, h + 3}}) {

@@ -1,10 +1,13 @@
-// Decoding pictures we encode here with the same libraries, refusing damaged and oversized ones, and
-// scaling them to window sizes.
+// Decoding pictures we encode here with the same libraries (BMPs laid out byte by byte), refusing
+// damaged and oversized ones, writing PNGs, and scaling pictures to window sizes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,15 @@
 #include <zlib.h>
 
 #include "support/image.h"
+
+namespace sk::image {
+// Failures show small pictures pixel by pixel rather than as raw object bytes.
+void PrintTo(const Image& im, std::ostream* os) {
+  *os << im.width << "x" << im.height;
+  if (im.bgra.size() > 64) return;
+  for (uint32_t p : im.bgra) *os << " " << std::hex << std::setw(8) << std::setfill('0') << p << std::dec;
+}
+}  // namespace sk::image
 
 namespace {
 
@@ -303,6 +315,210 @@ TEST(ImageDecode, OversizedPicturesAreRefusedFromTheirHeader) {
   EXPECT_FALSE(sk::image::decode(jpeg_claiming(9000, 9000)));
   // The patched headers themselves are sound: a small claim still decodes (and fails only on its data).
   EXPECT_TRUE(sk::image::decode(png_claiming(8, 8)));
+}
+
+void put16(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void put32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A BMP file: file header, an info header of `header` bytes (masks at its byte 40 when given), the
+// tables (masks or palette) after it, then the rows exactly as given.
+struct Bmp {
+  int32_t width, height;
+  uint16_t bits;
+  uint32_t compression = 0;
+  Bytes rows;
+  Bytes tables = {};
+  uint32_t header = 40;
+  std::vector<uint32_t> header_masks = {};
+  uint32_t colours_used = 0;
+  uint16_t planes = 1;
+  size_t gap = 0;       // bytes between the tables and the rows
+  int64_t offset = -1;  // where the header says the rows start; -1: where they do
+
+  Bytes file() const {
+    Bytes b{'B', 'M'};
+    const size_t start = 14 + header + tables.size() + gap;
+    put32(b, static_cast<uint32_t>(start + rows.size()));
+    put32(b, 0);
+    put32(b, offset >= 0 ? static_cast<uint32_t>(offset) : static_cast<uint32_t>(start));
+    put32(b, header);
+    put32(b, static_cast<uint32_t>(width));
+    put32(b, static_cast<uint32_t>(height));
+    put16(b, planes);
+    put16(b, bits);
+    put32(b, compression);
+    put32(b, static_cast<uint32_t>(rows.size()));
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, colours_used);
+    put32(b, 0);
+    for (uint32_t m : header_masks) put32(b, m);
+    b.resize(14 + header, 0);
+    b.insert(b.end(), tables.begin(), tables.end());
+    b.resize(start, 0);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+  }
+};
+
+Bytes words(std::initializer_list<uint32_t> ws) {
+  Bytes b;
+  for (uint32_t w : ws) put32(b, w);
+  return b;
+}
+
+constexpr uint8_t kPad = 0xEE;  // row padding that would show if it were read as a pixel
+
+// 3x2, stored bottom-up: each 9-byte row padded to 12.
+const Bytes kRows24 = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x1E, 0x14, 0x0A, kPad, kPad, kPad,   // bottom row
+                       0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, kPad, kPad, kPad};  // top row
+const Image kWant24{3, 2, {bgra(255, 0, 0), bgra(0, 255, 0), bgra(0, 0, 255),  //
+                           bgra(255, 255, 255), bgra(0, 0, 0), bgra(10, 20, 30)}};
+
+TEST(ImageDecode, BmpLayoutsDecode) {
+  // 2x2 top-down, bytes B, G, R, A; the alpha-0 pixel stays transparent beside ones that are not.
+  const Bytes rows32 = {1, 2, 3, 0x80, 4, 5, 6, 0, 7, 8, 9, 0xFF, 10, 11, 12, 0x01};
+  const Image want32{2, 2, {bgra(3, 2, 1, 0x80), bgra(6, 5, 4, 0), bgra(9, 8, 7, 0xFF), bgra(12, 11, 10, 1)}};
+  const Bytes rows32_no_alpha = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
+  const Image want32_opaque{2, 2, {bgra(3, 2, 1), bgra(6, 5, 4), bgra(9, 8, 7), bgra(12, 11, 10)}};
+  // Bytes R, G, B, unused: masks other than the usual order are honoured.
+  const Bytes rows_rgbx = {10, 20, 30, 0x99, 40, 50, 60, 0x99};
+  const Image want_rgbx{2, 1, {bgra(10, 20, 30), bgra(40, 50, 60)}};
+  // Bytes A, B, G, R with the alpha mask in a V5 header.
+  const Bytes rows_abgr = {0x40, 3, 2, 1, 0, 6, 5, 4};
+  const Image want_abgr{2, 1, {bgra(1, 2, 3, 0x40), bgra(4, 5, 6, 0)}};
+  // 5x2 bottom-up, one byte a pixel padded to 8, a palette of three.
+  const Bytes palette = words({0x00102030, 0xAA405060, 0x00708090});
+  const Bytes rows8 = {2, 1, 0, 1, 2, kPad, kPad, kPad, 0, 0, 1, 1, 2, kPad, kPad, kPad};
+  const Image want8{5, 2, {bgra(0x10, 0x20, 0x30), bgra(0x10, 0x20, 0x30), bgra(0x40, 0x50, 0x60), bgra(0x40, 0x50, 0x60),
+                           bgra(0x70, 0x80, 0x90), bgra(0x70, 0x80, 0x90), bgra(0x40, 0x50, 0x60), bgra(0x10, 0x20, 0x30),
+                           bgra(0x40, 0x50, 0x60), bgra(0x70, 0x80, 0x90)}};
+  struct Case {
+    const char* name;
+    Bmp bmp;
+    const Image& want;
+  } cases[] = {
+      {"24-bit bottom-up", {.width = 3, .height = 2, .bits = 24, .rows = kRows24}, kWant24},
+      {"24-bit, V4 header", {.width = 3, .height = 2, .bits = 24, .rows = kRows24, .header = 108}, kWant24},
+      {"24-bit, pixels after a gap", {.width = 3, .height = 2, .bits = 24, .rows = kRows24, .gap = 30}, kWant24},
+      {"24-bit top-down", {.width = 3, .height = -2, .bits = 24, .rows = [] {
+                              Bytes b(kRows24.begin() + 12, kRows24.end());
+                              b.insert(b.end(), kRows24.begin(), kRows24.begin() + 12);
+                              return b;
+                            }()},
+       kWant24},
+      {"32-bit top-down with alpha", {.width = 2, .height = -2, .bits = 32, .rows = rows32}, want32},
+      {"32-bit top-down, alpha 0 everywhere", {.width = 2, .height = -2, .bits = 32, .rows = rows32_no_alpha},
+       want32_opaque},
+      {"32-bit bottom-up", {.width = 2, .height = 2, .bits = 32, .rows = [&] {
+                              Bytes b(rows32.begin() + 8, rows32.end());
+                              b.insert(b.end(), rows32.begin(), rows32.begin() + 8);
+                              return b;
+                            }()},
+       want32},
+      {"bit fields after an info header",
+       {.width = 2, .height = 1, .bits = 32, .compression = 3, .rows = rows_rgbx,
+        .tables = words({0x000000FF, 0x0000FF00, 0x00FF0000})},
+       want_rgbx},
+      {"bit fields with alpha in a V5 header",
+       {.width = 2, .height = 1, .bits = 32, .compression = 3, .rows = rows_abgr, .header = 124,
+        .header_masks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}},
+       want_abgr},
+      {"8-bit with a palette", {.width = 5, .height = 2, .bits = 8, .rows = rows8, .tables = palette, .colours_used = 3},
+       want8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = c.bmp.file();
+    const auto bmp = sk::image::decode_bmp(file);
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(*bmp, c.want);
+    EXPECT_EQ(sk::image::decode(file), bmp) << "told by its signature";
+  }
+}
+
+TEST(ImageDecode, DamagedBmpsAreRefused) {
+  const Bmp good{.width = 3, .height = 2, .bits = 24, .rows = kRows24};
+  ASSERT_TRUE(sk::image::decode_bmp(good.file()));
+  auto with = [&](auto change) {
+    Bmp b = good;
+    change(b);
+    return b.file();
+  };
+  auto fields = [&](uint32_t compression, Bytes masks) {
+    Bytes rows(8, 0);
+    return Bmp{.width = 2, .height = 1, .bits = 32, .compression = compression, .rows = rows, .tables = masks}.file();
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"core header", with([](Bmp& b) { b.header = 12; })},
+      {"OS/2 header", with([](Bmp& b) { b.header = 64; })},
+      {"two planes", with([](Bmp& b) { b.planes = 2; })},
+      {"16-bit", with([](Bmp& b) { b.bits = 16; })},
+      {"4-bit", with([](Bmp& b) { b.bits = 4; })},
+      {"run-length coded", with([](Bmp& b) { b.compression = 1; })},
+      {"24-bit with bit fields", with([](Bmp& b) { b.compression = 3; })},
+      {"width 0", with([](Bmp& b) { b.width = 0; })},
+      {"negative width", with([](Bmp& b) { b.width = -3; })},
+      {"height 0", with([](Bmp& b) { b.height = 0; })},
+      {"lowest height", with([](Bmp& b) { b.height = INT32_MIN; })},
+      {"pixels inside the header", with([](Bmp& b) { b.offset = 20; })},
+      {"pixels past the end", with([](Bmp& b) { b.offset = 0xFFFFFFF0; b.rows.clear(); })},
+      {"one row more than stored", with([](Bmp& b) { b.height = 3; })},
+      {"rows wider than stored", with([](Bmp& b) { b.width = 5; })},
+      {"wider than allowed", with([](Bmp& b) { b.width = 16385; b.height = 1; })},
+      {"more pixels than allowed", with([](Bmp& b) { b.width = 9000; b.height = -9000; })},
+      {"large but allowed, data missing", with([](Bmp& b) { b.width = 16384; b.height = 4096; b.bits = 32; })},
+      {"a 16-bit mask", fields(3, words({0xFFFF0000, 0x0000FF00, 0x000000FF}))},
+      {"a mask in two pieces", fields(3, words({0x00F00F00, 0x0000FF00, 0x000000FF}))},
+      {"red and green masks overlap", fields(3, words({0x00FF0000, 0x00FF0000, 0x000000FF}))},
+      {"alpha mask overlaps blue", fields(6, words({0x00FF0000, 0x0000FF00, 0x000000FF, 0x000000FF}))},
+      {"masks cut off", fields(3, words({0x00FF0000, 0x0000FF00}))},
+      {"a palette index past the palette", [] {
+         return Bmp{.width = 2, .height = 1, .bits = 8, .rows = {0, 2, 0, 0}, .tables = words({1, 2}), .colours_used = 2}.file();
+       }()},
+      {"a palette of 257 colours", [] {
+         return Bmp{.width = 1, .height = 1, .bits = 8, .rows = {0, 0, 0, 0}, .tables = Bytes(4 * 257, 0),
+                    .colours_used = 257}.file();
+       }()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(sk::image::decode_bmp(c.file)) << c.name;
+    EXPECT_FALSE(sk::image::decode(c.file)) << c.name;
+  }
+  // Every prefix of a good file is short of some byte it needs.
+  const Bytes whole = good.file();
+  for (size_t n = 0; n < whole.size(); ++n)
+    EXPECT_FALSE(sk::image::decode(Bytes(whole.begin(), whole.begin() + n))) << "prefix of " << n << " bytes";
+}
+
+// What we write reads back exactly, colour kept under alpha 0, as 8-bit RGBA.
+TEST(ImageEncode, PngRoundTripsThroughTheDecoder) {
+  const Image with_alpha = sample(19, 7, true);
+  ASSERT_EQ(alpha(with_alpha.at(0, 0)), 0);
+  ASSERT_NE(with_alpha.at(0, 0) & 0xFFFFFF, 0u);
+  for (const Image& im : {with_alpha, sample(1, 1), sample(300, 2, true), kWant24}) {
+    SCOPED_TRACE(std::to_string(im.width) + "x" + std::to_string(im.height));
+    const Bytes png = sk::image::encode_png(im);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], PNG_COLOR_TYPE_RGB_ALPHA);
+    const auto back = sk::image::decode(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, im);
+  }
+}
+
+TEST(ImageEncode, NothingForPicturesThatCannotBeWritten) {
+  EXPECT_TRUE(sk::image::encode_png(Image{}).empty());
+  EXPECT_TRUE(sk::image::encode_png(Image{3, 2, std::vector<uint32_t>(5)}).empty()) << "pixels missing";
+  EXPECT_TRUE(sk::image::encode_png(Image{16385, 1, std::vector<uint32_t>(16385)}).empty()) << "too wide";
 }
 
 Image row(std::initializer_list<uint32_t> pixels) {
