@@ -19,7 +19,7 @@ sk_start_xvfb() {
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
     # No key auto-repeat: on a busy machine the gap between a synthetic press and its release can
     # pass the repeat delay, and a repeated Home or Pause toggles a run a second time.
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -ardelay 60000 -arinterval 60000 >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 "${SK_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -ardelay 60000 -arinterval 60000 >/dev/null 2>&1 &
     SK_XVFB_PID=$!
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
     if kill -0 $SK_XVFB_PID 2>/dev/null; then export DISPLAY=:$n; return 0; fi
@@ -66,7 +66,7 @@ sk_wine_session() {
 # The current prefix's persistent wineserver and its desktop on $DISPLAY; returns once Wine answers.
 sk_start_desktop() {
   wineserver -p >/dev/null 2>&1 || true
-  "$SK_WINE" explorer /desktop=Default,1280x1024 >/dev/null 2>&1 &
+  "$SK_WINE" explorer /desktop=Default,"${SK_DESKTOP_SIZE:-1280x1024}" >/dev/null 2>&1 &
   local _
   for _ in $(seq 100); do "$SK_WINE" cmd /c exit >/dev/null 2>&1 && break; sleep 0.1; done
 }

@@ -159,7 +159,7 @@ void MainWindow::on_created() {
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
   // 2. Check boxes and radio buttons drawn over the background.
   for (int id : {IDC_MODE_PROGRAM, IDC_MODE_GENERIC, IDC_TIMED_STOP, IDC_TIMED_SHUTDOWN, IDC_PLAN_ENABLE,
-                 IDC_CLICK_MOUSE, IDC_CLICK_KEYBOARD, IDC_NO_WELCOME, IDC_NO_DESKTOP_KEYS, IDC_DELAY_START, IDC_JITTER_ON,
+                 IDC_CLICK_MOUSE, IDC_CLICK_KEYBOARD, IDC_NO_WELCOME, IDC_NO_DESKTOP_KEYS, IDC_DELAY_START, IDC_JITTER_ON, IDC_TIMEOUT_STOPS,
                  IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO, IDC_GUARD_ON})
     make_transparent(control(id));
   startup_trace::mark("caption, transparent controls");

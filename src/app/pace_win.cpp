@@ -25,6 +25,8 @@ void PaceControls::load() {
   const playback::Pace defaults;
   CheckDlgButton(GetParent(window_.control(IDC_JITTER_ON)), IDC_JITTER_ON,
                  st.on(settings::Key::JitterOn) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(GetParent(window_.control(IDC_TIMEOUT_STOPS)), IDC_TIMEOUT_STOPS,
+                 st.on(settings::Key::TimeoutStops) ? BST_CHECKED : BST_UNCHECKED);
   SendMessageW(window_.control(IDC_JITTER_DELAY), EM_LIMITTEXT, 2, 0);
   SendMessageW(window_.control(IDC_JITTER_PX), EM_LIMITTEXT, 2, 0);
   window_.set_text(IDC_JITTER_DELAY, std::to_string(playback::jitter_from_text(
@@ -48,9 +50,12 @@ bool PaceControls::on_command(int id, int code) {
     window_.save_setting(settings::Key::PlaySpeed, std::to_string(speed), 0, ui::Window::Report::Log);
     return true;
   }
-  if (id == IDC_JITTER_ON && code == BN_CLICKED) {
+  if ((id == IDC_JITTER_ON || id == IDC_TIMEOUT_STOPS) && code == BN_CLICKED) {
     take();
-    window_.save_setting(settings::Key::JitterOn, pace().jitter ? "1" : "0", 0, ui::Window::Report::Log);
+    const playback::Pace p = pace();
+    const bool jitter = id == IDC_JITTER_ON;
+    window_.save_setting(jitter ? settings::Key::JitterOn : settings::Key::TimeoutStops,
+                         (jitter ? p.jitter : p.timeout_stops) ? "1" : "0", 0, ui::Window::Report::Log);
     return true;
   }
   if ((id == IDC_JITTER_DELAY || id == IDC_JITTER_PX) && code == EN_CHANGE) {
@@ -66,11 +71,13 @@ bool PaceControls::on_command(int id, int code) {
 }
 
 void PaceControls::take() {
-  const bool on = IsDlgButtonChecked(GetParent(window_.control(IDC_JITTER_ON)), IDC_JITTER_ON) == BST_CHECKED;
+  auto checked = [&](int id) { return IsDlgButtonChecked(GetParent(window_.control(id)), id) == BST_CHECKED; };
+  const bool on = checked(IDC_JITTER_ON), stops = checked(IDC_TIMEOUT_STOPS);
   const std::string delay = window_.control_text(IDC_JITTER_DELAY), px = window_.control_text(IDC_JITTER_PX);
   // A box left empty or above the limit keeps the value in force until it reads again.
   std::lock_guard lock(lock_);
   pace_.jitter = on;
+  pace_.timeout_stops = stops;
   pace_.jitter_delay = playback::jitter_from_text(delay, pace_.jitter_delay);
   pace_.jitter_px = playback::jitter_from_text(px, pace_.jitter_px);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The programming page's "回放速度" and "随机化" controls: filled from sl.ini at start, written back
+// The programming page's "回放速度", "随机化" and "超时停止回放" controls: filled from sl.ini at start, written back
 // on every change, and kept for the playback thread, which reads them before every row.
 #include <windows.h>
 

@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "editor/action_list_win.h"
 #include "input/enhanced_win.h"
+#include "playback/screen_win.h"
 #include "playback/windows_win.h"
 #include "support/local_clock_win.h"
 #include "support/wide_win.h"
@@ -33,7 +34,7 @@ struct HangupRunner::Display {
 struct HangupRunner::Active {
   Active(EnhancedInput& component, const input::Clock& clock, input::Waiter& waiter)
       : sink(run.token()), normal(sink), enhanced(component), normal_held(normal), enhanced_held(enhanced),
-        devices{normal_held, enhanced_held, clock, waiter, &windows} {}
+        devices{normal_held, enhanced_held, clock, waiter, &windows, &screen} {}
   void stop() {
     run.stop();
     log_owner->stopped = true;
@@ -50,6 +51,7 @@ struct HangupRunner::Active {
   input::EnhancedBackend enhanced;
   input::Ledger normal_held, enhanced_held;
   playback::SystemWindows windows;
+  playback::SystemScreen screen;
   playback::Devices devices;
   std::shared_ptr<Display> display = std::make_shared<Display>();
   std::shared_ptr<LogOwner> log_owner = std::make_shared<LogOwner>();

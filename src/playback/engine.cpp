@@ -5,13 +5,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "playback/pace.h"
 #include "playback/pacer.h"
 #include "playback/texts.h"
 #include "script/action_line.h"
+#include "script/screen_row.h"
 #include "script/window_row.h"
+#include "support/picture_search.h"
 #include "support/text.h"
 
 namespace sk::playback {
@@ -29,6 +32,9 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   s += kCrLf;
   return s;
 }
+
+// How often a screen row looks again while it waits.
+constexpr int64_t kScreenPollUs = 10'000;
 
 // Between passes over an empty list of an endless run: without it the run would spin a core on
 // back-to-back calls to the UI thread until rows appear.
@@ -75,6 +81,7 @@ class Steps {
   bool pause_us(int64_t us) {
     return live() && waiter_.wait_until(input::deadline_after(clock_.now_us(), us), run_.token()) && live();
   }
+  void resume_schedule() { pacer_.resume(); }
   std::string now_text() { return format_datetime(host_.local_time()); }
   int64_t now_us() const { return clock_.now_us(); }
 
@@ -115,10 +122,35 @@ void invert_press(script::WindowRow& row) {
   else if (row.action == 4) row.action = 3;
 }
 
+// A row as one of the grammars reads it; monostate: none does.
+using Row = std::variant<std::monostate, script::Action, script::WindowRow, script::ScreenRow>;
+Row parse_row(std::string_view text) {
+  if (auto a = script::parse_action_line(text)) return std::move(*a);
+  if (auto w = script::parse_window_row(text)) return std::move(*w);
+  if (auto s = script::parse_screen_row(text)) return std::move(*s);
+  return {};
+}
+int32_t delay_of(const Row& row) {
+  return std::visit(
+      [](const auto& r) -> int32_t {
+        if constexpr (requires { r.delay; }) return r.delay;
+        else return 0;
+      },
+      row);
+}
+// Screen rows run where they stand in every order.
+void invert_press(std::monostate) {}
+void invert_press(script::ScreenRow&) {}
+
 class ProgramRun {
  public:
   ProgramRun(ProgramHost& host, const Devices& devices, Run& run, const Start& start)
-      : host_(host), run_(run), steps_(host, devices, run), windows_(devices.windows), start_(start) {}
+      : host_(host),
+        run_(run),
+        steps_(host, devices, run),
+        windows_(devices.windows),
+        screen_(devices.screen),
+        start_(start) {}
 
   Ending play() {
     if (!steps_.live()) return Ending::Stopped;
@@ -196,15 +228,14 @@ class ProgramRun {
     host_.select_row(row);
     if (!steps_.live()) return false;
     const std::string text = host_.row_text(row);
-    auto action = script::parse_action_line(text);
-    // The two grammars never both match a row (window_row.h).
-    auto window = action ? std::nullopt : script::parse_window_row(text);
-    if (!action && !window) return steps_.line({texts::kReadFailed, text});
+    // The grammars never match the same row (window_row.h, screen_row.h).
+    Row parsed = parse_row(text);
+    if (std::holds_alternative<std::monostate>(parsed)) return steps_.line({texts::kReadFailed, text});
     if (!steps_.line({texts::kReadOk, text})) return false;
 
     if (known_order(host_.order()) == kBackAndForthInverted && pass_ % 2 == 1)
-      action ? invert_press(*action) : invert_press(*window);
-    const int32_t written = action ? action->delay : window->delay;
+      std::visit([](auto& r) { invert_press(r); }, parsed);
+    const int32_t written = delay_of(parsed);
     const std::string delay = std::to_string(written);
     const int64_t wait = paced_delay(written);
     if (!bottom_up(known_order(host_.order()), pass_)) {
@@ -212,7 +243,7 @@ class ProgramRun {
         return false;
       if (!steps_.wait_ms(wait)) return false;
     }
-    if (!(action ? perform(*action) : perform(*window))) return false;
+    if (!std::visit([this](const auto& r) { return perform(r); }, parsed)) return false;
     if (bottom_up(known_order(host_.order()), pass_)) {
       if (!steps_.line({texts::kClock, text, texts::kClockAfter, delay, texts::kMilliseconds}))
         return false;
@@ -303,6 +334,57 @@ class ProgramRun {
     return steps_.live();
   }
 
+  bool perform(std::monostate) { return steps_.live(); }
+
+  // A screen row: looks about every 10 ms until what it waits for shows or its time runs out, then
+  // says which; a picture found may then be pointed at or clicked. The wait lies outside the rows'
+  // schedule, so the next row's delay counts from its end.
+  bool perform(const script::ScreenRow& row) {
+    const std::string subject = script::screen_row_subject(row);
+    const int64_t start = steps_.now_us();
+    std::optional<ScreenPoint> found;
+    bool readable = true, waited = false;
+    while ((readable = look(row, found)) && !found && steps_.live()) {
+      if (row.wait > 0 && steps_.now_us() - start >= ms_to_us(row.wait)) break;
+      if (!steps_.pause_us(kScreenPollUs)) return false;
+      waited = true;
+    }
+    if (waited) steps_.resume_schedule();
+    if (!readable) return steps_.line({texts::kPictureUnreadable, subject});
+    if (found) return seen(row, subject, *found);
+    if (!steps_.line({texts::kScreenTimedOut, subject})) return false;
+    if (host_.pace().timeout_stops && steps_.live()) {
+      host_.stop_all();
+      run_.stop();
+    }
+    return steps_.live();
+  }
+
+  // One look at the screen; false when the row's picture cannot be read.
+  bool look(const script::ScreenRow& row, std::optional<ScreenPoint>& found) {
+    if (!screen_) return true;
+    if (row.kind == script::ScreenKind::Pixel) {
+      const auto colour = screen_->pixel(row.x, row.y);
+      if (colour && image::channel_distance(*colour, row.colour) <= row.tolerance) found = ScreenPoint{row.x, row.y};
+      return true;
+    }
+    const Screen::Sighting s = screen_->find(row.file, row.x1, row.y1, row.x2, row.y2, row.tolerance);
+    if (s.look == Screen::Look::Found) found = s.centre;
+    return s.look != Screen::Look::Unreadable;
+  }
+
+  bool seen(const script::ScreenRow& row, const std::string& subject, ScreenPoint at) {
+    if (!steps_.line({texts::kScreenFound, subject})) return false;
+    if (row.kind != script::ScreenKind::Picture || row.action == 0 || !mouse_) return steps_.live();
+    mouse_->move_to(at.x, at.y);
+    if (!steps_.line({texts::kMoveTo, point_text(at.x, at.y)})) return false;
+    if (row.action == 2) {
+      if (!steps_.line({texts::kClick, "1:1"})) return false;
+      mouse_->click(1, 1);
+    }
+    return steps_.live();
+  }
+
   uint64_t window_for(const script::WindowRow& row) {
     if (!windows_) return 0;
     auto it = std::find_if(found_.begin(), found_.end(),
@@ -316,6 +398,7 @@ class ProgramRun {
   Run& run_;
   Steps steps_;
   Windows* windows_;
+  Screen* screen_;
   struct Found {
     std::string window_class, title;
     uint64_t window;

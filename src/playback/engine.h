@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "playback/host.h"
 #include "playback/run.h"
+#include "playback/screen.h"
 #include "playback/windows.h"
 
 namespace sk::playback {
@@ -17,6 +18,7 @@ struct Devices {
   const input::Clock& clock;
   input::Waiter& waiter;
   Windows* windows = nullptr;  // the window rows' windows; none: every window row finds none
+  Screen* screen = nullptr;    // what the screen rows look at; none: they never see what they wait for
 };
 
 enum class Ending {

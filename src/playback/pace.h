@@ -20,6 +20,7 @@ struct Pace {
   int jitter_delay = 10;  // +/- percent, 0..kMaxJitter
   int jitter_px = 3;      // +/- pixels on each axis, 0..kMaxJitter
   uint32_t seed = 0;      // 0: a fresh seed at the run's start
+  bool timeout_stops = false;  // 超时停止回放: a screen row whose time runs out stops the run
 };
 
 // [config] play_speed as stored: a missing, unreadable or out-of-range text reads as 100.

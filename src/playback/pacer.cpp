@@ -24,4 +24,9 @@ bool Pacer::wait(int64_t us) {
   return done;
 }
 
+void Pacer::resume() {
+  if (!started_) return;
+  ideal_us_ = returned_us_ = clock_.now_us();
+}
+
 }  // namespace sk::playback

@@ -29,6 +29,9 @@ class Pacer {
   // beyond the clock's range waits until the stop. 0 or less does not pause and moves no deadline.
   // False when the run is stopped, before or during the wait.
   bool wait(int64_t us);
+  // Takes the schedule up again from the present, after a wait of unknown length (a screen row's):
+  // the rows after it keep their gaps instead of making up the time.
+  void resume();
 
  private:
   const input::Clock& clock_;

@@ -32,6 +32,11 @@ inline constexpr std::string_view kCombo = "[挂机]编程_动作：组合按键
 inline constexpr std::string_view kComboEnd = "）";
 // A window row whose window is not there; followed by the row's title.
 inline constexpr std::string_view kWindowMissing = "[挂机]编程_窗口：未找到 ";
+// A screen row's wait: what it waited for was seen, or its time ran out; followed by what it names.
+inline constexpr std::string_view kScreenFound = "[挂机]编程_找到：";
+inline constexpr std::string_view kScreenTimedOut = "[挂机]编程_超时：";
+// A picture row whose picture cannot be read from the pictures folder; followed by its name.
+inline constexpr std::string_view kPictureUnreadable = "[挂机]编程_图片：无法读取 ";
 
 // Logged after the first pass header of a run with jitter on: the seed that replays it.
 inline constexpr std::string_view kSeed = "[挂机]随机种子：";

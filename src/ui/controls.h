@@ -154,6 +154,7 @@
 #define IDC_JITTER_ON           1716 // 选择框_随机化
 #define IDC_JITTER_DELAY        1717 // 随机化_延迟
 #define IDC_JITTER_PX           1718 // 随机化_坐标
+#define IDC_TIMEOUT_STOPS       1719 // 选择框_超时停止回放
 #define IDC_SCRIPT_MODIFIED     1730 // 标签_脚本已修改
 
 // Page 8 "应用"

@@ -9,7 +9,7 @@ namespace sk::settings {
 namespace {
 
 // Every key of sl.ini, in the order of the Key enumeration.
-constexpr std::array<Def, 32> kTable{{
+constexpr std::array<Def, 33> kTable{{
     {Key::HangupHotkey, "config", "Gkey", "36", Rule::Number},            // hang-up hotkey (Home)
     {Key::ClickHotkey, "config", "Jkey", "19", Rule::Number},            // auto-click hotkey (PauseBreak)
     {Key::PressHotkey, "config", "Lkey", "19", Rule::Number},            // auto key-press hotkey, with Alt
@@ -46,6 +46,7 @@ constexpr std::array<Def, 32> kTable{{
     {Key::JitterDelay, "config", "jitter_delay", "10", Rule::Text},  // +/- percent, 0..50
     {Key::JitterPx, "config", "jitter_px", "3", Rule::Text},         // +/- pixels, 0..50
     {Key::JitterSeed, "config", "jitter_seed", "0", Rule::Number},   // not 0: every run draws from it
+    {Key::TimeoutStops, "config", "timeout_stops", "0", Rule::OnlyOne},  // a screen row's time-out stops the run
 }};
 
 constexpr bool table_in_enum_order() {
@@ -53,7 +54,7 @@ constexpr bool table_in_enum_order() {
     if (static_cast<size_t>(kTable[i].key) != i) return false;
   return true;
 }
-static_assert(table_in_enum_order() && kTable.size() == static_cast<size_t>(Key::JitterSeed) + 1);
+static_assert(table_in_enum_order() && kTable.size() == static_cast<size_t>(Key::TimeoutStops) + 1);
 
 bool numbered(Key key) { return key == Key::SlotKey || key == Key::SlotTimer || key == Key::SlotBox; }
 

@@ -13,7 +13,7 @@ enum class Key {
   ClickType, ClickMouse, ClickKeyboard, ClickTimer,
   SlotKey, SlotTimer, SlotBox,  // numbered k1..k8 keys of section LianAn: pass the slot 1..8
   SkinDefault, ExtensionView, PlanType, PlanStatus, WelcomeOff, CloudEngine, CloudUser, ServiceBase, WebSite, ServiceContact, NoticeKey,
-  PlaySpeed, JitterOn, JitterDelay, JitterPx, JitterSeed,
+  PlaySpeed, JitterOn, JitterDelay, JitterPx, JitterSeed, TimeoutStops,
 };
 
 // How a stored text counts as "on".

@@ -21,6 +21,8 @@
 //   focus|blur                                            keyboard focus gained / lost
 //   command id= code=                                     WM_COMMAND from a child control
 //   hotkey vk= ok=                                        --hotkey registered (ok=1) or refused
+//   painted colour=                                       the client area filled (kPaintMessage)
+//   drawn x= y= sx= sy=                                   the pattern drawn (kPictureMessage), client and screen
 #include "sk_target.h"
 
 #include <windows.h>
@@ -36,6 +38,35 @@ namespace {
 
 constexpr UINT kReadyMessage = WM_APP + 1;
 HANDLE g_log = INVALID_HANDLE_VALUE;
+// What the client area shows: a fill colour (0xRRGGBB, or none: the system's window colour) and the
+// pattern at a client point (or none).
+long long g_fill = -1;
+POINT g_pattern{-1, -1};
+
+void paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  if (g_fill >= 0) {
+    const auto c = static_cast<unsigned>(g_fill);
+    HBRUSH brush = CreateSolidBrush(RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  } else {
+    FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  }
+  if (g_pattern.x >= 0) {
+    constexpr int n = sk_target::kPatternSide;
+    static unsigned bits[n * n];
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) bits[y * n + x] = sk_target::pattern_pixel(x, y);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), n, -n, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SetDIBitsToDevice(dc, g_pattern.x, g_pattern.y, n, n, 0, 0, 0, n, bits, &bi, DIB_RGB_COLORS);
+  }
+  EndPaint(hwnd, &ps);
+}
 
 long long now_us() {
   LARGE_INTEGER c, f;
@@ -134,6 +165,23 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (lp) log_line("command", fmt("id=%u code=%u", LOWORD(wp), HIWORD(wp)));
       return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: paint(hwnd); return 0;
+    case sk_target::kPaintMessage:
+      g_fill = static_cast<long long>(wp & 0xFFFFFF);
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      GdiFlush();
+      log_line("painted", fmt("colour=%u", static_cast<unsigned>(wp & 0xFFFFFF)));
+      return 0;
+    case sk_target::kPictureMessage: {
+      g_pattern = {static_cast<LONG>(wp & 0xFFFF), static_cast<LONG>(wp >> 16 & 0xFFFF)};
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      GdiFlush();
+      POINT s = g_pattern;
+      ClientToScreen(hwnd, &s);
+      log_line("drawn", fmt("x=%ld y=%ld sx=%ld sy=%ld", g_pattern.x, g_pattern.y, s.x, s.y));
+      return 0;
+    }
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
   }

@@ -123,6 +123,27 @@ struct FakeWindows final : Windows {
   std::map<uint64_t, Window> windows;
 };
 
+// The screen as a script over time: each look asks `pixel_at` or `picture_at` with the fake clock's
+// milliseconds, so a test says when a colour changes or a picture shows. Looks are counted.
+struct FakeScreen final : Screen {
+  explicit FakeScreen(FakeClock& c) : clock(c) {}
+  std::optional<uint32_t> pixel(int x, int y) override {
+    ++looks;
+    return pixel_at ? pixel_at(x, y, clock.now / 1000) : std::nullopt;
+  }
+  Sighting find(std::string_view file, int x1, int y1, int x2, int y2, int tolerance) override {
+    ++looks;
+    asked = std::string(file) + " " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+            std::to_string(y2) + " " + std::to_string(tolerance);
+    return picture_at ? picture_at(file, clock.now / 1000) : Sighting{};
+  }
+  FakeClock& clock;
+  std::function<std::optional<uint32_t>(int x, int y, int64_t ms)> pixel_at;
+  std::function<Sighting(std::string_view file, int64_t ms)> picture_at;
+  int looks = 0;
+  std::string asked;
+};
+
 // The main window as a run sees it. Stop all stops the run, as the shell's does.
 struct FakeHost : ProgramHost {
   FakeHost(Recorder& r, Run& run) : rec(r), run_(run) {}
@@ -184,7 +205,8 @@ struct Rig {
   Run run;
   FakeHost host{rec, run};
   FakeWindows windows{rec};
-  Devices devices() { return {normal, enhanced, clock, waiter, &windows}; }
+  FakeScreen screen{clock};
+  Devices devices() { return {normal, enhanced, clock, waiter, &windows, &screen}; }
 
   Ending play(const Start& start = {}) { return play_program(host, devices(), run, start); }
   void play_generic_mode() { play_generic(host, devices(), run); }

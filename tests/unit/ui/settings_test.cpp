@@ -68,11 +68,12 @@ const Row kRows[] = {
     {Key::JitterDelay, 0, "config", "jitter_delay", "10", true},
     {Key::JitterPx, 0, "config", "jitter_px", "3", true},
     {Key::JitterSeed, 0, "config", "jitter_seed", "0", false},
+    {Key::TimeoutStops, 0, "config", "timeout_stops", "0", false},
 };
 
 TEST_F(SettingsTest, EveryKeyDefaultsWithoutAFile) {
   const Store store(file());
-  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::JitterSeed) + 1);
+  EXPECT_EQ(std::size(kRows), static_cast<size_t>(Key::TimeoutStops) + 1);
   for (const auto& r : kRows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(def(r.key).key, r.key);

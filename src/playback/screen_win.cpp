@@ -1,0 +1,100 @@
+#include "playback/screen_win.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "support/image.h"
+#include "support/wide_win.h"
+
+namespace sk::playback {
+
+ScreenCapture::~ScreenCapture() {
+  if (!dc_) return;
+  SelectObject(dc_, old_);
+  DeleteObject(bitmap_);
+  DeleteDC(dc_);
+}
+
+image::PixelsView ScreenCapture::grab(int x, int y, int width, int height, POINT& origin) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const int left = std::max(x, vx), top = std::max(y, vy);
+  const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + width, int64_t{vx} + vw));
+  const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + height, int64_t{vy} + vh));
+  origin = {left, top};
+  if (right <= left || bottom <= top) return {};
+  const int w = right - left, h = bottom - top;
+  if (w > width_ || h > height_) {
+    // Grown to the largest rectangle asked for so far, so a row polling one rectangle allocates once.
+    if (!dc_ && !(dc_ = CreateCompatibleDC(nullptr))) return {};
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), std::max(w, width_), -std::max(h, height_), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return {};
+    HGDIOBJ previous = SelectObject(dc_, bitmap);
+    if (bitmap_) DeleteObject(bitmap_);
+    else old_ = previous;
+    bitmap_ = bitmap;
+    bits_ = static_cast<uint32_t*>(bits);
+    width_ = std::max(w, width_);
+    height_ = std::max(h, height_);
+  }
+  HDC screen = GetDC(nullptr);
+  const bool copied = screen && BitBlt(dc_, 0, 0, w, h, screen, left, top, SRCCOPY);
+  if (screen) ReleaseDC(nullptr, screen);
+  if (!copied) return {};
+  GdiFlush();
+  return {bits_, w, h, width_};
+}
+
+SystemScreen::SystemScreen() {
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (n < exe.size()) {
+      exe.resize(n);
+      break;
+    }
+    exe.resize(exe.size() * 2);
+  }
+  folder_ = std::filesystem::path(exe).parent_path() / L"pictures";
+}
+
+std::optional<uint32_t> SystemScreen::pixel(int x, int y) {
+  POINT at;
+  const image::PixelsView v = capture_.grab(x, y, 1, 1, at);
+  if (!v.pixels) return std::nullopt;
+  return v.pixels[0] & 0xFFFFFF;
+}
+
+Screen::Sighting SystemScreen::find(std::string_view file, int x1, int y1, int x2, int y2, int tolerance) {
+  auto it = pictures_.find(file);
+  if (it == pictures_.end()) {
+    // The name was checked as a plain file name when the row was read.
+    std::ifstream in(folder_ / widen(file), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::unique_ptr<image::Needle> needle;
+    if (auto picture = image::decode(bytes)) needle = std::make_unique<image::Needle>(*picture);
+    it = pictures_.emplace(std::string(file), std::move(needle)).first;
+  }
+  if (!it->second || it->second->empty()) return {Look::Unreadable, {}};
+  if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) {
+    x1 = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    y1 = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    x2 = x1 + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    y2 = y1 + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  }
+  POINT origin;
+  auto span = [](int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{b} - a, INT_MAX)); };
+  const image::PixelsView v = capture_.grab(x1, y1, span(x1, x2), span(y1, y2), origin);
+  if (!v.pixels) return {};
+  const auto spot = image::find(v, *it->second, tolerance);
+  if (!spot) return {};
+  return {Look::Found, {origin.x + spot->x + it->second->width() / 2, origin.y + spot->y + it->second->height() / 2}};
+}
+
+}  // namespace sk::playback
