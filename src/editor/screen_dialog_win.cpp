@@ -310,17 +310,20 @@ class ScreenDialog {
 
   void cut() {
     // The dialog leaves the picture; the windows beneath repaint (each in its own process) first.
-    ShowWindow(hwnd_, SW_HIDE);
+    const HWND dialog = hwnd_;
+    ShowWindow(dialog, SW_HIDE);
     Sleep(250);
     const std::optional<image::Image> picture = cut_from_screen();
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
+    // The exit sequence may have closed the dialog (and freed this) meanwhile.
+    if (!IsWindow(dialog)) return;
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
     if (!picture) return;
     NameArgs args{folder_, &*picture, {}};
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SC_NAME), hwnd_, &name_proc,
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SC_NAME), dialog, &name_proc,
                     reinterpret_cast<LPARAM>(&args));
-    if (args.saved.empty()) return;
-    set_item_text(hwnd_, IDC_SC_FILE, args.saved);
+    if (args.saved.empty() || !IsWindow(dialog)) return;
+    set_item_text(dialog, IDC_SC_FILE, args.saved);
     enable_choice(true);
   }
 
