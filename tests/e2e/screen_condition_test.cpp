@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../target/sk_target.h"
 #include "driver.h"
 #include "support/image.h"
 
@@ -40,9 +41,21 @@ struct ScreenCondition : ::testing::Test {
     return app->wait_window(kCaption);
   }
   HWND add() { return open("动作按钮1", kAddChooser); }
+  // sk_target beside the app showing its pattern (every pixel unlike its neighbours); the pattern's
+  // top-left corner on screen.
+  POINT show_pattern() {
+    target.emplace(Target::start(dir, {kBesideApp}));
+    const POINT drawn{20, 20};
+    PostMessageW(target->hwnd(), sk_target::kPictureMessage, MAKEWPARAM(drawn.x, drawn.y), 0);
+    target->wait_events([](const auto& ev) { return !only(ev, {"drawn"}).empty(); });
+    POINT p = drawn;
+    ClientToScreen(target->hwnd(), &p);
+    return p;
+  }
   Control in(HWND dialog, const char* name) const { return app->control_in(dialog, std::string("屏幕条件/") + name); }
   ProgramDir dir;
   std::optional<App> app;
+  std::optional<Target> target;
 };
 
 TEST_F(ScreenCondition, AColourConditionIsAddedAndModifyOpensItWithItsValues) {
@@ -132,9 +145,10 @@ TEST_F(ScreenCondition, PictureNamesWithAPathAreRefused) {
 // Held down, the magnifier fills the point and the colour the screen shows there.
 TEST_F(ScreenCondition, TheMagnifierReadsThePointAndItsColour) {
   start();
+  const POINT corner = show_pattern();
   HWND dialog = add();
   const Control canvas = in(dialog, "画板");
-  const POINT p{60, 60};
+  const POINT p{corner.x + 5, corner.y + 7};
   const POINT box = in(dialog, "图片框取点").screen_center();
   activate(dialog);
   xdo::move(box);
@@ -143,33 +157,42 @@ TEST_F(ScreenCondition, TheMagnifierReadsThePointAndItsColour) {
   EXPECT_TRUE(wait_until([&] { return canvas.visible(); }, 3000ms));
   for (POINT step : {POINT{p.x + 3, p.y + 3}, p})
     xdotool("mousemove " + std::to_string(step.x) + " " + std::to_string(step.y) + " sleep 0.15");
-  EXPECT_TRUE(wait_until([&] { return in(dialog, "编辑框X").text() == "60" && in(dialog, "编辑框Y").text() == "60"; },
-                         3000ms));
+  EXPECT_TRUE(wait_until([&] {
+    return in(dialog, "编辑框X").text() == std::to_string(p.x) && in(dialog, "编辑框Y").text() == std::to_string(p.y);
+  }, 3000ms));
   xdotool("mouseup 1 sleep 0.1");
   EXPECT_TRUE(wait_until([&] { return !canvas.shown(); }, 3000ms));
-  EXPECT_EQ(in(dialog, "编辑框颜色").text(), rgb_hex(screen_pixel(p)));
+  const unsigned want = sk_target::pattern_pixel(5, 7);
+  EXPECT_EQ(in(dialog, "编辑框颜色").text(), rgb_hex(RGB(want >> 16, want >> 8 & 0xFF, want & 0xFF)));
 }
 
 // "截取图片": the screen freezes, a drag cuts a rectangle, the name question saves it as a PNG of the
-// dragged size in the pictures folder; a refused name writes nothing, Esc cuts nothing.
+// dragged part of the screen in the pictures folder; a refused name writes nothing, Esc cuts nothing.
 TEST_F(ScreenCondition, ACutPictureIsSavedUnderTheNameGiven) {
   start();
+  const POINT corner = show_pattern();
   HWND dialog = add();
   in(dialog, "单选框图片").click();
+  // The button is pressed in the foreground dialog, as a hand does, so the frozen screen takes the keys.
+  const auto cut = [&] {
+    activate(dialog);
+    in(dialog, "按钮截取图片").post_click();
+  };
   const auto frozen = [&] { return !top_level_windows(app->pid(), L"SkScreenCut").empty(); };
 
   // Esc: nothing cut, no question.
-  in(dialog, "按钮截取图片").post_click();
+  cut();
   ASSERT_TRUE(wait_until(frozen, 5000ms));
   xdo::key("Escape");
   EXPECT_TRUE(wait_until([&] { return !frozen(); }, 3000ms));
   app->sync();
   EXPECT_FALSE(app->has_window("保存图片 - 霜岭编程"));
 
-  in(dialog, "按钮截取图片").post_click();
+  cut();
   ASSERT_TRUE(wait_until(frozen, 5000ms));
   Sleep(200);
-  xdo::drag({140, 130}, {100, 100});  // up and left: the same rectangle
+  // Up and left from the far corner: 20 x 15 pixels of the pattern from (2, 3) on.
+  xdo::drag({corner.x + 22, corner.y + 18}, {corner.x + 2, corner.y + 3});
   HWND ask = app->wait_window("保存图片 - 霜岭编程");
   const Control name = app->control_in(ask, "图片名称/编辑框");
   EXPECT_EQ(name.text(), "图片1.png");
@@ -184,14 +207,16 @@ TEST_F(ScreenCondition, ACutPictureIsSavedUnderTheNameGiven) {
   const std::string bytes = dir.read("pictures/按钮.png");
   const auto picture = sk::image::decode_png({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 40);
-  EXPECT_EQ(picture->height, 30);
-  for (uint32_t px : picture->bgra) ASSERT_EQ(px >> 24, 0xFFu) << "a transparent pixel";
+  ASSERT_EQ(picture->width, 20);
+  ASSERT_EQ(picture->height, 15);
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(picture->at(x, y), 0xFF000000u | sk_target::pattern_pixel(x + 2, y + 3)) << x << "," << y;
   EXPECT_EQ(in(dialog, "编辑框图片").text(), "按钮.png");
   EXPECT_TRUE(in(dialog, "单选框图片").checked());
 
   // The same name again: the question before replacing; 否 keeps the file and the question open.
-  in(dialog, "按钮截取图片").post_click();
+  cut();
   ASSERT_TRUE(wait_until(frozen, 5000ms));
   Sleep(200);
   xdo::drag({100, 100}, {110, 105});
