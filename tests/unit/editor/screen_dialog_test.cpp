@@ -76,6 +76,13 @@ TEST(ScreenDialog, SubmitBuildsTheRowAndItsDescriptionFromTheFields) {
   }
 }
 
+// A screen row the grammar refuses is no row the dialog made: modify opens the chooser's dialog as new.
+TEST(ScreenDialog, MalformedScreenRowsOpenNoDialogOnTheRow) {
+  for (const char* action : {"px-1|2,FF880|10|0:5;", "px-1|2,FF8800|256|0:5;", "img-a.png|0|0|0|0,0|0|3:5;",
+                             "img-..%5Ca.png|0|0|0|0,0|0|0:5;", "img-a.png|10|0|10|5,0|0|0:5;"})
+    EXPECT_FALSE(fields_of({action, ""}).has_value()) << action;
+}
+
 TEST(ScreenDialog, SubmitShowsWhatItFilledIn) {
   const ScreenSubmitted s = submit(colour_at("", "7", "#ff8800", "", "", ""));
   EXPECT_EQ(s.fields, colour_at("0", "7", "FF8800", "10", "10000", "1000"));
