@@ -112,6 +112,7 @@ std::string_view dialog_caption(ActionDialog dialog) {
     case ActionDialog::MouseClick: return texts::kMouseClickCaption;
     case ActionDialog::Key: return texts::kKeyCaption;
     case ActionDialog::Combo: return texts::kComboCaption;
+    case ActionDialog::Screen: return texts::kScreenCaption;
   }
   return {};
 }
@@ -141,6 +142,8 @@ bool integer_text(std::string_view text) {
 std::optional<RowFields> fields_of(const script::Row& row) {
   const std::optional<script::Action> a = script::parse_action_line(row.action);
   if (!a) {
+    if (const auto screen = script::parse_screen_row(row.action))
+      return RowFields{ActionDialog::Screen, screen_fields(*screen)};
     const auto w = script::parse_window_row(row.action);
     if (!w) return std::nullopt;
     const WindowTarget target{true, w->kind == script::WindowKind::Background, w->window_class, w->title};

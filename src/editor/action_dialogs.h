@@ -1,8 +1,9 @@
 #pragma once
-// The four editor dialogs (mouse move, mouse click, key, key combination): their initial field
-// values, list items, captured keys, and the row a submit builds from the field texts. A dialog reads
-// its controls into the fields, calls submit(), writes `fields` back to the controls (an empty delay
-// or coordinate has been filled in) and hands `row` to place_row() (action_list.h).
+// The editor dialogs (mouse move, mouse click, key, key combination; the screen condition's are in
+// screen_dialog.h): their initial field values, list items, captured keys, and the row a submit
+// builds from the field texts. A dialog reads its controls into the fields, calls submit(), writes
+// `fields` back to the controls (an empty delay or coordinate has been filled in) and hands `row` to
+// place_row() (action_list.h).
 #include <array>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <variant>
 
 #include "editor/action_list.h"
+#include "editor/screen_dialog.h"
 #include "script/script_file.h"
 
 namespace sk::editor {
@@ -119,7 +121,7 @@ std::string_view delay_caption(ActionDialog dialog);
 // outside what the dialog offers.
 struct RowFields {
   ActionDialog dialog;
-  std::variant<MouseMoveFields, MouseClickFields, KeyFields, ComboFields> fields;
+  std::variant<MouseMoveFields, MouseClickFields, KeyFields, ComboFields, ScreenFields> fields;
 };
 std::optional<RowFields> fields_of(const script::Row& row);
 

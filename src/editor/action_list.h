@@ -59,8 +59,8 @@ std::optional<script::Message> modify_refusal(int selected);
 std::optional<script::Message> delete_refusal(int selected);
 std::optional<script::Message> save_refusal(size_t row_count);
 
-// The four editor dialogs both choosers open, in button order 按钮x1 ... 按钮x4.
-enum class ActionDialog { MouseMove, MouseClick, Key, Combo };
+// The editor dialogs both choosers open, in button order 按钮x1 ... 按钮x5.
+enum class ActionDialog { MouseMove, MouseClick, Key, Combo, Screen };
 
 struct ChooserButton {
   ActionDialog dialog;
@@ -68,11 +68,12 @@ struct ChooserButton {
   std::string_view modify_caption;  // in the modify chooser
 };
 
-inline constexpr std::array<ChooserButton, 4> kChooserButtons = {{
+inline constexpr std::array<ChooserButton, 5> kChooserButtons = {{
     {ActionDialog::MouseMove, "添加鼠标移动", "->鼠标移动"},
     {ActionDialog::MouseClick, "添加鼠标点击", "->鼠标点击"},
     {ActionDialog::Key, "添加键盘按键", "->键盘按键"},
     {ActionDialog::Combo, "添加组合按键", "->组合按键"},
+    {ActionDialog::Screen, "添加屏幕条件", "->屏幕条件"},
 }};
 
 }  // namespace sk::editor

@@ -14,6 +14,7 @@
 #include "editor/clipboard_rows.h"
 #include "editor/history.h"
 #include "editor/mouse_move_dialog_win.h"
+#include "editor/screen_dialog_win.h"
 #include "editor/window_target_win.h"
 #include "editor/script_library_win.h"
 #include "editor/font_size.h"
@@ -61,6 +62,10 @@ T* dialog_args(HWND dlg, UINT msg, LPARAM lp) {
 
 // ---- The chooser -------------------------------------------------------------------------------------
 
+// The chooser buttons in kChooserButtons' order.
+constexpr int kChooserIds[] = {IDC_CHOOSER_MOVE, IDC_CHOOSER_CLICK, IDC_CHOOSER_KEY, IDC_CHOOSER_COMBO, IDC_CHOOSER_SCREEN};
+static_assert(std::size(kChooserIds) == editor::kChooserButtons.size());
+
 struct ChooserArgs {
   ScriptEditor* editor;
   editor::EditMode mode;
@@ -77,7 +82,7 @@ INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowTextW(dlg, widen(add ? editor::texts::kAddChooserCaption : editor::texts::kModifyChooserCaption).c_str());
       for (size_t i = 0; i < editor::kChooserButtons.size(); ++i) {
         const auto& b = editor::kChooserButtons[i];
-        set_item_text(dlg, IDC_CHOOSER_MOVE + static_cast<int>(i), add ? b.add_caption : b.modify_caption);
+        set_item_text(dlg, kChooserIds[i], add ? b.add_caption : b.modify_caption);
       }
       set_item_text(dlg, IDC_CHOOSER_NOTE, add ? editor::texts::kAddChooserNote : editor::texts::kModifyChooserPrompt);
       if (add) {
@@ -87,7 +92,7 @@ INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (args->row_kind) {
         // Enter opens the dialog that made the row.
-        const int id = IDC_CHOOSER_MOVE + static_cast<int>(*args->row_kind);
+        const int id = kChooserIds[static_cast<size_t>(*args->row_kind)];
         SendMessageW(dlg, DM_SETDEFID, static_cast<WPARAM>(id), 0);
         SetFocus(GetDlgItem(dlg, id));
         return FALSE;
@@ -96,8 +101,9 @@ INT_PTR CALLBACK chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND: {
       const int id = LOWORD(wp);
-      if (id >= IDC_CHOOSER_MOVE && id <= IDC_CHOOSER_COMBO && HIWORD(wp) == BN_CLICKED) {
-        args->chosen = editor::kChooserButtons[static_cast<size_t>(id - IDC_CHOOSER_MOVE)].dialog;
+      const auto button = std::find(std::begin(kChooserIds), std::end(kChooserIds), id);
+      if (button != std::end(kChooserIds) && HIWORD(wp) == BN_CLICKED) {
+        args->chosen = editor::kChooserButtons[static_cast<size_t>(button - std::begin(kChooserIds))].dialog;
         args->after_selected = IsDlgButtonChecked(dlg, IDC_CHOOSER_NEXT) == BST_CHECKED;
         EndDialog(dlg, IDOK);
         return TRUE;
@@ -215,7 +221,8 @@ struct EditorDialogAccess {
         break;
       }
       case ActionDialog::MouseMove:
-        break;  // the window tools' dialog
+      case ActionDialog::Screen:
+        break;  // dialogs of their own
     }
   }
 
@@ -259,6 +266,7 @@ struct EditorDialogAccess {
         break;
       }
       case ActionDialog::MouseMove:
+      case ActionDialog::Screen:
         break;
     }
   }
@@ -486,6 +494,14 @@ void ScriptEditor::open_dialog(editor::ActionDialog dialog, const editor::EditSt
     if (first) fields = std::get<editor::MouseMoveFields>(first->fields);
     editor::open_mouse_move_dialog(tools::shell_of(window_), std::move(fields),
                                    [this, state](script::Row row) { place(std::move(row), state); });
+    return;
+  }
+  if (dialog == editor::ActionDialog::Screen) {
+    const auto* fields = first ? std::get_if<editor::ScreenFields>(&first->fields) : nullptr;
+    if (HWND d = editor::open_screen_dialog(
+            shell_.program_dir, fields ? *fields : editor::ScreenFields{},
+            [this, state](script::Row row) { place(std::move(row), state); }, [this](HWND closed) { forget(closed); }))
+      dialogs_.push_back(d);
     return;
   }
   const int templ = dialog == editor::ActionDialog::MouseClick ? IDD_MOUSE_CLICK

@@ -1,5 +1,5 @@
 // The mouse-move action dialog "鼠标移动动作 - 霜岭编程": the action's fields, and the pointer tools
-// that fill them (window picker, coordinate readout, magnifier).
+// that fill them (window picker, coordinate readout, magnifier_win.h).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -19,6 +19,7 @@
 #include "tools/window_ops_win.h"
 #include "tools/window_picker_win.h"
 #include "tools/window_tools_win.h"
+#include "editor/magnifier_win.h"
 #include "editor/mouse_move_dialog_win.h"
 #include "editor/window_target_win.h"
 
@@ -80,11 +81,11 @@ class MouseMoveDialog {
       allow_integers_only(GetDlgItem(hwnd_, id));
 
     picker_.attach(GetDlgItem(hwnd_, IDC_MM_PICKER), GetDlgItem(hwnd_, IDC_MM_HANDLE));
-    magnifier_.attach(GetDlgItem(hwnd_, IDC_MM_MAGNIFIER), Glyph::Magnifier,
-                      {.pressed = [this] { start_magnifying(); },
-                       .moved = [this] { keep_magnifying(); },
-                       .released = [this](Point) { stop_magnifying(); },
-                       .interrupted = [this] { stop_magnifying(); }});
+    magnifier_.attach(hwnd_, GetDlgItem(hwnd_, IDC_MM_MAGNIFIER), GetDlgItem(hwnd_, IDC_MM_CANVAS), IDT_MM_MAGNIFIER,
+                      [this](const MagnifierFrame& f, COLORREF) {
+                        set_item_text(hwnd_, IDC_MM_X, f.x_text);
+                        set_item_text(hwnd_, IDC_MM_Y, f.y_text);
+                      });
     SetTimer(hwnd_, IDT_MM_READOUT, kReadoutTickMs, nullptr);
   }
 
@@ -93,7 +94,7 @@ class MouseMoveDialog {
       case WM_COMMAND: return on_command(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
       case WM_TIMER:
         if (wp == IDT_MM_READOUT) update_readout();
-        else if (wp == IDT_MM_MAGNIFIER) magnify();
+        else magnifier_.on_timer(wp);
         return TRUE;
       case WM_CLOSE:
         DestroyWindow(hwnd_);
@@ -103,7 +104,6 @@ class MouseMoveDialog {
         KillTimer(hwnd_, IDT_MM_READOUT);
         picker_.cancel();
         magnifier_.cancel();
-        stop_magnifying();
         return TRUE;
       default: return FALSE;
     }
@@ -194,64 +194,6 @@ class MouseMoveDialog {
     }
   }
 
-  // ---- Magnifier ----
-
-  HWND canvas() const { return GetDlgItem(hwnd_, IDC_MM_CANVAS); }
-
-  void start_magnifying() {
-    magnifying_ = true;
-    // Over the help text, blank, painted before the first frame.
-    SetWindowPos(canvas(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    InvalidateRect(canvas(), nullptr, TRUE);
-    UpdateWindow(canvas());
-    canvas_dc_ = borrow_dc(canvas());
-    screen_dc_ = borrow_dc(nullptr);
-    zoom_ = kMagnifierZoom;
-  }
-
-  // The frames come while the pointer moves; the timer is started once, not pushed back by every
-  // move (a steady stream of moves would otherwise never let it fire).
-  void keep_magnifying() {
-    if (!magnifying_ || ticking_) return;
-    ticking_ = SetTimer(hwnd_, IDT_MM_MAGNIFIER, kMagnifierTickMs, nullptr) != 0;
-  }
-
-  void magnify() {
-    if (!magnifying_ || !canvas_dc_ || !screen_dc_) return;
-    POINT p{};
-    GetCursorPos(&p);
-    RECT on_screen{}, client{};
-    GetWindowRect(canvas(), &on_screen);
-    GetClientRect(canvas(), &client);
-    const std::optional<MagnifierFrame> frame =
-        magnifier_frame(Point{p.x, p.y}, WindowRect::from({on_screen.left, on_screen.top, on_screen.right, on_screen.bottom}),
-                        client.right, client.bottom, zoom_);
-    if (!frame) return;  // over the canvas itself: the picture and the boxes hold still
-    HDC dc = canvas_dc_.get().dc;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, frame->destination.left, frame->destination.top, frame->destination.width,
-               frame->destination.height, screen_dc_.get().dc, frame->source.left, frame->source.top,
-               frame->source.width, frame->source.height, SRCCOPY);
-    GdiHandle pen(CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
-    const HGDIOBJ old = SelectObject(dc, pen.get());
-    for (const Line& l : {frame->across, frame->down}) {
-      MoveToEx(dc, l.from.x, l.from.y, nullptr);
-      LineTo(dc, l.to.x, l.to.y);
-    }
-    SelectObject(dc, old);
-    set_item_text(hwnd_, IDC_MM_X, frame->x_text);
-    set_item_text(hwnd_, IDC_MM_Y, frame->y_text);
-  }
-
-  void stop_magnifying() {
-    KillTimer(hwnd_, IDT_MM_MAGNIFIER);
-    ticking_ = false;
-    magnifying_ = false;
-    canvas_dc_.reset();
-    screen_dc_.reset();
-    ShowWindow(canvas(), SW_HIDE);
-  }
-
   Shell shell_;
   MouseMoveFields first_;  // what the dialog opens with
   std::function<void(script::Row)> place_;
@@ -259,12 +201,7 @@ class MouseMoveDialog {
   std::optional<WindowPick> last_pick_;  // a pick made while "相对窗口" was off
   HWND hwnd_ = nullptr;
   WindowPicker picker_;
-  DragBox magnifier_;
-  bool magnifying_ = false;
-  bool ticking_ = false;
-  double zoom_ = kMagnifierZoom;
-  WindowDc canvas_dc_;
-  WindowDc screen_dc_;
+  Magnifier magnifier_;
 };
 
 }  // namespace

@@ -85,6 +85,30 @@ inline constexpr std::string_view kComboAdvice =
     "* 组合按键指的是你可以同时按下两个键，例如ctrl+1，Alt+F4等";
 inline constexpr std::string_view kKeyPrompt = "请点击下面白框后，按下你想操作的按键：";
 
+// ---- Screen condition --------------------------------------------------------------------------
+
+inline constexpr std::string_view kScreenCaption = "屏幕条件 - 霜岭编程";
+inline constexpr std::string_view kWaitColour = "等待颜色";    // 单选框颜色
+inline constexpr std::string_view kWaitPicture = "等待图片";   // 单选框图片
+inline constexpr std::string_view kCutPicture = "截取图片";    // 按钮截取图片
+inline constexpr std::string_view kScreenHelp =
+    "按住放大镜拖到屏幕上的点，松开后填入该点的坐标和颜色。截取图片：拖出一块区域，Esc 取消。";
+// The name asked for a cut picture.
+inline constexpr std::string_view kPictureNameCaption = "保存图片 - 霜岭编程";
+inline constexpr std::string_view kPictureNamePrompt = "图片名称（保存到程序目录的 pictures 文件夹）：";
+inline constexpr std::string_view kPictureWriteFailed = "：写入图片失败，请检查是否被安全软件拦截权限！";
+// A submit refused: the dialog keeps what was typed.
+inline constexpr std::string_view kScreenRefusedTitle = "无法提交";
+inline constexpr std::string_view kToleranceRange = "容差必须是 0 到 255 之间的整数。";
+inline constexpr std::string_view kWaitRange = "最多等待必须是 0 到 2147483647 之间的毫秒数（0 为一直等待）。";
+inline constexpr std::string_view kScreenDelayRange = "动作之前等待必须是 0 到 2147483647 之间的毫秒数。";
+inline constexpr std::string_view kCoordinateRange = "坐标必须是 -2147483648 到 2147483647 之间的整数。";
+inline constexpr std::string_view kColourFormat = "颜色必须是 6 位十六进制数 RRGGBB，如 FF8800。";
+inline constexpr std::string_view kAreaOrder = "范围的 X2、Y2 必须大于 X1、Y1（四个都为 0 表示全屏）。";
+inline constexpr std::string_view kPictureMissing = "请填写图片名称，或点击“截取图片”截取一张。";
+inline constexpr std::string_view kPictureNameRefused =
+    "：图片名称只能是 pictures 文件夹里的文件名，不能含有 \\ / : 等字符，也不能是 CON、NUL 等设备名。";
+
 // ---- Quick edit --------------------------------------------------------------------------------
 
 // "第【" + row number + "】行编程动作修改 - 霜岭编程"; the row number is the selected index + 1.

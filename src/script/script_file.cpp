@@ -340,8 +340,12 @@ std::optional<Message> refused_script_name(std::string_view name) {
 
 std::optional<Message> replace_question(const std::filesystem::path& dir, std::string_view name) {
   if (refused_script_name(name) || !accepts_script_name(name)) return std::nullopt;
+  return replace_file_question(script_path(dir, name), name);
+}
+
+std::optional<Message> replace_file_question(const std::filesystem::path& file, std::string_view name) {
   std::error_code ec;
-  if (!std::filesystem::exists(script_path(dir, name), ec)) return std::nullopt;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
   return Message{std::string(name) + " 已存在，是否替换？", std::string(kSaveMessageTitle), MessageIcon::Warning};
 }
 

@@ -138,6 +138,8 @@ std::optional<Message> unsaveable_text_question(std::string_view description, st
 // The question before a save writes over a script file that is there (a typed name that is used as
 // it stands): "NAME 已存在，是否替换？". Nothing when there is no such file or the name is refused.
 std::optional<Message> replace_question(const std::filesystem::path& dir, std::string_view name);
+// The same question for any file the program is about to write over: nothing when `file` is not there.
+std::optional<Message> replace_file_question(const std::filesystem::path& file, std::string_view name);
 
 // Saves the rows as dir/name (or dir/default_script_name(now) when the name is not accepted),
 // replacing the whole file atomically: on failure the previous file stays as it was and nothing is

@@ -27,6 +27,7 @@
 #define IDD_VIEWER              208
 #define IDD_WINDOW_CONTROL      209
 #define IDD_RECORDER            210
+#define IDD_SCREEN_CONDITION    211
 #define IDI_APP                 1
 #define IDR_MANIFEST_DUMMY      2
 
@@ -194,6 +195,7 @@
 #define IDC_CHOOSER_KEY         3004 // 动作选择/按钮x3
 #define IDC_CHOOSER_COMBO       3005 // 动作选择/按钮x4
 #define IDC_CHOOSER_NOTE        3006 // 动作选择/标签2
+#define IDC_CHOOSER_SCREEN      3007 // 动作选择/按钮x5
 #define IDC_DLG_SUBMIT          3010 // 动作/按钮3
 #define IDC_DLG_DELAY           3011 // 动作/编辑框ys
 #define IDC_DLG_LIST1           3012 // 动作/组合框1
@@ -301,6 +303,35 @@
 #define IDC_REC_ORIGIN_CANCEL   3684 // 录制原点/取消
 #define HOTKEY_RECORDER         3699
 #define HOTKEY_RECORDER_PAUSE   3698
+
+// The screen-condition dialog (src/editor/screen_dialog_win): IDs 3700-3739, names "屏幕条件/control";
+// IDD_SCREEN_CONDITION 211, and its name question "图片名称/control".
+#define IDC_SC_COLOUR_CHOICE    3700 // 屏幕条件/单选框颜色
+#define IDC_SC_PICTURE_CHOICE   3701 // 屏幕条件/单选框图片
+#define IDC_SC_X                3702 // 屏幕条件/编辑框X
+#define IDC_SC_Y                3703 // 屏幕条件/编辑框Y
+#define IDC_SC_COLOUR           3704 // 屏幕条件/编辑框颜色
+#define IDC_SC_SWATCH           3705 // 屏幕条件/色块
+#define IDC_SC_MAGNIFIER        3706 // 屏幕条件/图片框取点
+#define IDC_SC_CANVAS           3707 // 屏幕条件/画板
+#define IDC_SC_FILE             3708 // 屏幕条件/编辑框图片
+#define IDC_SC_X1               3709 // 屏幕条件/编辑框X1
+#define IDC_SC_Y1               3710 // 屏幕条件/编辑框Y1
+#define IDC_SC_X2               3711 // 屏幕条件/编辑框X2
+#define IDC_SC_Y2               3712 // 屏幕条件/编辑框Y2
+#define IDC_SC_ACTION           3713 // 屏幕条件/组合框动作
+#define IDC_SC_CUT              3714 // 屏幕条件/按钮截取图片
+#define IDC_SC_TOLERANCE        3715 // 屏幕条件/编辑框容差
+#define IDC_SC_WAIT             3716 // 屏幕条件/编辑框最多等待
+#define IDC_SC_DELAY            3717 // 屏幕条件/编辑框ys
+#define IDC_SC_SUBMIT           3718 // 屏幕条件/按钮3
+#define IDC_SC_HELP             3719 // 屏幕条件/说明
+#define IDT_SC_MAGNIFIER        3720 // 屏幕条件/时钟2
+#define IDD_SC_NAME             3730
+#define IDC_SC_NAME_PROMPT      3731 // 图片名称/标签
+#define IDC_SC_NAME_TEXT        3732 // 图片名称/编辑框
+#define IDC_SC_NAME_OK          3733 // 图片名称/确定
+#define IDC_SC_NAME_CANCEL      3734 // 图片名称/取消
 
 // The shared-script window (src/app/cloud_scripts_win): IDs 4000-4099, names "云脚本/control", the
 // items of its popup menu "云脚本菜单/item". Its button on the programming page is 按钮14.

@@ -629,6 +629,19 @@ void Control::post_select_combo(int index) const {
                reinterpret_cast<LPARAM>(hwnd_));
 }
 
+std::vector<std::string> list_rows(const Control& list) {
+  std::vector<std::string> out;
+  for (int r = 0; r < list.list_count(); ++r) out.push_back(list.list_cell(r, 0) + "|" + list.list_cell(r, 1));
+  return out;
+}
+
+COLORREF screen_pixel(POINT p) {
+  HDC dc = GetDC(nullptr);
+  const COLORREF c = GetPixel(dc, p.x, p.y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
 int Control::list_count() const { return static_cast<int>(send(LVM_GETITEMCOUNT)); }
 
 int Control::list_column_count() const {

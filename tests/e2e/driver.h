@@ -193,6 +193,12 @@ class Control {
   std::string name_;
 };
 
+// The rows of a list view as "column 0|column 1" (the action list: action line and description).
+std::vector<std::string> list_rows(const Control& list);
+
+// The colour the screen shows at a point.
+COLORREF screen_pixel(POINT p);
+
 // The foreground window and the order of top-level windows (front first).
 HWND foreground_window();
 // Makes a top-level window of any process the foreground window and waits until its thread has

@@ -18,19 +18,6 @@ using namespace e2e;
 
 namespace {
 
-COLORREF screen_pixel(POINT p) {
-  HDC dc = GetDC(nullptr);
-  const COLORREF c = GetPixel(dc, p.x, p.y);
-  ReleaseDC(nullptr, dc);
-  return c;
-}
-
-std::vector<std::string> rows_of(const Control& list) {
-  std::vector<std::string> out;
-  for (int r = 0; r < list.list_count(); ++r) out.push_back(list.list_cell(r, 0) + "|" + list.list_cell(r, 1));
-  return out;
-}
-
 struct Editor : ::testing::Test {
   void start(const std::vector<std::string>& rows = {}) {
     if (!rows.empty()) dir.write("zuroro_base.ini", script_file(2, rows));
@@ -104,7 +91,7 @@ TEST_F(Editor, KeyDialogSubmittedWithoutAKeyAddsTheDefaultRowAndStaysOpen) {
   EXPECT_EQ(app->control_in(key, "动作/标签1").text(), "0键");
   app->control_in(key, "动作/编辑框ys").set_text("");
   submit(key);
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次"}));
   EXPECT_EQ(app->control_in(key, "动作/编辑框ys").text(), "1000") << "the empty delay was not filled in";
   EXPECT_TRUE(app->has_window("键盘动作 - 霜岭编程"));
 
@@ -119,7 +106,7 @@ TEST_F(Editor, KeyDialogSubmittedWithoutAKeyAddsTheDefaultRowAndStaysOpen) {
   ASSERT_TRUE(wait_until([&] { return app->control_in(combo, "动作/编辑框jm1").text() == "116"; }, 3000ms));
   EXPECT_EQ(app->control_in(combo, "动作/标签1").text(), "F5键");
   submit(combo);
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次",
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次",
                                                         "j2-17,49:1000;|1000毫秒后: 组合键Ctrl键+1键",
                                                         "j2-116,49:1000;|1000毫秒后: 组合键F5键+1键"}));
 }
@@ -153,7 +140,7 @@ TEST_F(Editor, CodeBoxesCaptureTheKeysADialogWouldTakeForItself) {
   const RECT box = code.screen_rect();
   EXPECT_EQ(screen_pixel({box.right - 5, (box.top + box.bottom) / 2}), RGB(255, 255, 255));
   submit(key);
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-13,0:1000;|1000毫秒后: 按键回车键 > 敲击一次"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-13,0:1000;|1000毫秒后: 按键回车键 > 敲击一次"}));
 
   HWND combo = add("动作选择/按钮x4", "组合键动作 - 霜岭编程");
   activate(combo);
@@ -164,7 +151,7 @@ TEST_F(Editor, CodeBoxesCaptureTheKeysADialogWouldTakeForItself) {
   xdo::key("F4");
   ASSERT_TRUE(wait_until([&] { return app->control_in(combo, "动作/编辑框jm2").text() == "115"; }, 3000ms));
   submit(combo);
-  EXPECT_EQ(rows_of(list())[1], "j2-18,115:1000;|1000毫秒后: 组合键Alt键+F4键");
+  EXPECT_EQ(list_rows(list())[1], "j2-18,115:1000;|1000毫秒后: 组合键Alt键+F4键");
 }
 
 // An add dialog keeps adding after the modify chooser was opened and cancelled.
@@ -177,7 +164,7 @@ TEST_F(Editor, AnOpenAddDialogKeepsItsModeWhenTheModifyChooserIsCancelled) {
   Control(chooser).post(WM_CLOSE);
   ASSERT_TRUE(wait_until([&] { return !app->has_window("修改动作 - 霜岭编程"); }, 3000ms));
   submit(key);
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-65,0:10;|row", "j-66,0:10;|row",
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-65,0:10;|row", "j-66,0:10;|row",
                                                         "j-48,0:1000;|1000毫秒后: 按键0键 > 敲击一次"}));
 }
 
@@ -192,7 +179,7 @@ TEST_F(Editor, InsertAfterTheSelectedRowPutsThreeSubmitsInReverseOrder) {
     delay.set_text(d);
     submit(click);
   }
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-65,0:10;|row", "s-1,1:3;|3毫秒后: 鼠标左键 > 单击",
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-65,0:10;|row", "s-1,1:3;|3毫秒后: 鼠标左键 > 单击",
                                                         "s-1,1:2;|2毫秒后: 鼠标左键 > 单击",
                                                         "s-1,1:1;|1毫秒后: 鼠标左键 > 单击", "j-66,0:10;|row"}));
   EXPECT_EQ(list().list_selection(), 0);
@@ -208,7 +195,7 @@ TEST_F(Editor, ModifyReplacesTheRowSelectedAtSubmitTime) {
   app->control_in(click, "动作/组合框1").send(CB_SETCURSEL, 1);
   app->control_in(click, "动作/组合框2").send(CB_SETCURSEL, 2);
   submit(click);
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"s-2,3:1000;|1000毫秒后: 鼠标右键 > 按下", "j-66,0:10;|row"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"s-2,3:1000;|1000毫秒后: 鼠标右键 > 按下", "j-66,0:10;|row"}));
 }
 
 // Modify opens on the row: the dialog that made it shows its values; another dialog shows its usual ones.
@@ -227,7 +214,7 @@ TEST_F(Editor, ModifyOpensTheDialogThatMadeTheRowWithItsValues) {
   EXPECT_EQ(app->control_in(click, "动作/编辑框ys").text(), "30");
   // Submitted unchanged, the row stays what it was.
   submit(click);
-  EXPECT_EQ(rows_of(list())[1], "s-2,2:30;|30毫秒后: 鼠标右键 > 双击");
+  EXPECT_EQ(list_rows(list())[1], "s-2,2:30;|30毫秒后: 鼠标右键 > 双击");
 
   list().select_list_row(2);
   HWND key = open("动作按钮2", "修改动作 - 霜岭编程", "动作选择/按钮x3", "键盘动作 - 霜岭编程");
@@ -244,30 +231,30 @@ TEST_F(Editor, ListKeysDuplicateDeleteMoveAndUndoEveryStep) {
   const std::vector<std::string> a{"j-65,0:10;|row", "j-66,0:10;|row", "j-67,0:10;|row"};
   click_row(0);
   keys("ctrl+d");
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[0], a[1], a[2]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[0], a[0], a[1], a[2]}));
   EXPECT_EQ(list().list_selection(), 1) << "the copy is selected";
   keys("Delete");
-  EXPECT_EQ(rows_of(list()), a);
+  EXPECT_EQ(list_rows(list()), a);
   keys("ctrl+z ctrl+z");
-  EXPECT_EQ(rows_of(list()), a);
+  EXPECT_EQ(list_rows(list()), a);
   EXPECT_EQ(list().list_selection(), 0) << "the selection of the first step comes back";
   keys("ctrl+y");
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[0], a[1], a[2]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[0], a[0], a[1], a[2]}));
   keys("ctrl+Down");
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
   EXPECT_EQ(list().list_selection(), 2) << "the moved row stays selected";
 
   clear_answering(IDNO);  // 清空动作 asks: the rows differ from the file
   EXPECT_EQ(list().list_count(), 0);
   click_row(0);
   keys("ctrl+z");
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[0], a[1], a[0], a[2]}));
 
   // Two rows selected with Shift: the button deletes both, as the key does.
   click_row(1);
   keys("shift+Down");
   app->control("动作按钮3").click();
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[0], a[2]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[0], a[2]}));
   click_row(0);
   keys("ctrl+a Delete");
   EXPECT_EQ(list().list_count(), 0);
@@ -282,13 +269,13 @@ TEST_F(Editor, DraggedRowsMoveWhereTheyAreDropped) {
   app->activate();
   xdo::drag(row_point(0), row_point(2, 4));  // the lower half of the last row: below it
   app->sync();
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[1], a[2], a[0]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[1], a[2], a[0]}));
   EXPECT_EQ(list().list_selection(), 2);
   keys("ctrl+z");
-  EXPECT_EQ(rows_of(list()), a);
+  EXPECT_EQ(list_rows(list()), a);
   xdo::drag(row_point(2), row_point(0, -4));  // the upper half of the first row: above it
   app->sync();
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{a[2], a[0], a[1]}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{a[2], a[0], a[1]}));
 }
 
 // Rows copied from one script paste into another whole; text from elsewhere gives its action lines.
@@ -308,7 +295,7 @@ TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
   EXPECT_TRUE(wait_until([&] { return list().list_count() == 1; }));
   click_row(5);  // below the rows: nothing selected, the rows go at the end
   keys("ctrl+v");
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"s-1,1:20;|row", "j-66,0:10;|row", "j-67,0:10;|row"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"s-1,1:20;|row", "j-66,0:10;|row", "j-67,0:10;|row"}));
 
   ASSERT_TRUE(sk::ui::set_clipboard_text(nullptr, L"j2-17,49:300;\tcopy all\r\nnot a row\r\n\r\ny-1,2:3;\r\n"));
   click_row(5);
@@ -318,8 +305,8 @@ TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
   box.press();
   app->sync();
   EXPECT_EQ(list().list_count(), 5);
-  EXPECT_EQ(rows_of(list())[3], "j2-17,49:300;|copy all");
-  EXPECT_EQ(rows_of(list())[4], "y-1,2:3;|");
+  EXPECT_EQ(list_rows(list())[3], "j2-17,49:300;|copy all");
+  EXPECT_EQ(list_rows(list())[4], "y-1,2:3;|");
 }
 
 // Rows that differ from their file are never dropped unasked: another script, 清空动作 and the exit
@@ -340,7 +327,7 @@ TEST_F(Editor, UnsavedRowsAreAskedAboutBeforeTheyAreReplaced) {
 
   combo.post_select_combo(1 - base);
   answer_unsaved(IDCANCEL);
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-66,0:10;|row", "j-67,0:10;|row"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-66,0:10;|row", "j-67,0:10;|row"}));
   EXPECT_EQ(list().list_selection(), 1);
   EXPECT_EQ(combo.combo_selection(), base) << "the choice goes back to the script the rows came from";
   click_row(1);
@@ -351,7 +338,7 @@ TEST_F(Editor, UnsavedRowsAreAskedAboutBeforeTheyAreReplaced) {
 
   combo.post_select_combo(1 - base);
   answer_unsaved(IDNO);
-  EXPECT_TRUE(wait_until([&] { return rows_of(list()) == std::vector<std::string>{"s-1,1:20;|row"}; }));
+  EXPECT_TRUE(wait_until([&] { return list_rows(list()) == std::vector<std::string>{"s-1,1:20;|row"}; }));
   EXPECT_FALSE(marked_modified());
   EXPECT_EQ(dir.read("zuroro_base.ini"), script_file(2, {"j-65,0:10;", "j-66,0:10;", "j-67,0:10;"}));
 
@@ -405,7 +392,7 @@ TEST_F(Editor, PageButtonsRefuseWithoutARowAndDeleteAndClearWithout) {
   }
   list().select_list_row(0);
   app->control("动作按钮3").click();
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"j-66,0:10;|row"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"j-66,0:10;|row"}));
   clear_answering(IDNO);
   EXPECT_EQ(list().list_count(), 0);
   app->control("按钮6").post_click();
@@ -430,7 +417,7 @@ TEST_F(Editor, QuickEditRefusesTextWithoutAnActionLineAndStoresTheRestAsTyped) {
   app->control_in(edit, "快速修改/编辑框2").set_text("my note");
   app->control_in(edit, "快速修改/按钮1").post_click();
   ASSERT_TRUE(wait_until([&] { return !app->has_window("第【1】行编程动作修改 - 霜岭编程"); }, 3000ms));
-  EXPECT_EQ(rows_of(list()), (std::vector<std::string>{"note s-1,1:200; more|my note", "j-66,0:10;|row"}));
+  EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"note s-1,1:200; more|my note", "j-66,0:10;|row"}));
 }
 
 // The save dialog proposes the selected script, writes the rows in the script format, and the new
@@ -457,10 +444,10 @@ TEST_F(Editor, SavedScriptIsWrittenExactlyListedAndLoadsBack) {
   const Control combo = app->control("组合框_脚本列表");
   ASSERT_GE(combo.combo_selection(), 0);
   EXPECT_EQ(combo.combo_items()[static_cast<size_t>(combo.combo_selection())], "zuroro_made.ini");
-  const auto before = rows_of(list());
+  const auto before = list_rows(list());
   app->control("动作按钮x").click();  // saved: nothing to ask, and an empty list has nothing to lose
   combo.select_combo(combo.combo_selection());
-  EXPECT_EQ(rows_of(list()), before);
+  EXPECT_EQ(list_rows(list()), before);
   EXPECT_EQ(app->control("循环次数_编辑框").text(), "3");
 }
 

@@ -27,17 +27,6 @@ std::string script(int round, std::initializer_list<std::pair<const char*, const
   return s;
 }
 
-std::vector<std::string> rows_of(const Control& list) {
-  std::vector<std::string> out;
-  for (int r = 0; r < list.list_count(); ++r) {
-    std::string row = list.list_cell(r, 0);
-    row += '|';
-    row += list.list_cell(r, 1);
-    out.push_back(row);
-  }
-  return out;
-}
-
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
   return v;
@@ -59,24 +48,24 @@ TEST(Library, StartupLoadsTheFirstListedScriptAndOpeningTheListRefreshesIt) {
   EXPECT_EQ(sorted(items), (std::vector<std::string>{"ZURORO_B.INI", "zuroro_a.ini"}));
   ASSERT_EQ(combo.combo_selection(), 0);
   const bool a_first = items[0] == "zuroro_a.ini";
-  EXPECT_EQ(rows_of(list), a_first ? (std::vector<std::string>{"j-65,0:100;|a1", "s-1,1:200;|a2"})
+  EXPECT_EQ(list_rows(list), a_first ? (std::vector<std::string>{"j-65,0:100;|a1", "s-1,1:200;|a2"})
                                    : (std::vector<std::string>{"y-10,20:300;|b1"}));
   EXPECT_EQ(app.control("循环次数_编辑框").text(), a_first ? "3" : "5");
   EXPECT_EQ(list.list_column_title(0), "编程动作代码");
 
   // Choosing the other script loads it.
   combo.select_combo(1);
-  EXPECT_EQ(rows_of(list), a_first ? (std::vector<std::string>{"y-10,20:300;|b1"})
+  EXPECT_EQ(list_rows(list), a_first ? (std::vector<std::string>{"y-10,20:300;|b1"})
                                    : (std::vector<std::string>{"j-65,0:100;|a1", "s-1,1:200;|a2"}));
   EXPECT_EQ(app.control("循环次数_编辑框").text(), a_first ? "5" : "3");
 
   // A file copied in later shows when the list opens; the rows stay as they were.
   dir.write("zuroro_new.ini", b);
-  const auto before = rows_of(list);
+  const auto before = list_rows(list);
   combo.notify_parent(CBN_DROPDOWN);
   EXPECT_EQ(sorted(combo.combo_items()), (std::vector<std::string>{"ZURORO_B.INI", "zuroro_a.ini", "zuroro_new.ini"}));
   EXPECT_EQ(combo.combo_selection(), -1);
-  EXPECT_EQ(rows_of(list), before);
+  EXPECT_EQ(list_rows(list), before);
 }
 
 TEST(Library, DeletingTheSelectedScriptClearsTheRowsAndTheEntry) {

@@ -127,9 +127,10 @@ TEST(PageButtons, RefuseWithoutASelectedRowOrWithoutRows) {
   EXPECT_EQ(save->icon, script::MessageIcon::Warning);
 }
 
-TEST(Choosers, BothOpenTheFourDialogsInButtonOrder) {
+TEST(Choosers, BothOpenTheDialogsInButtonOrder) {
   const ActionDialog order[] = {ActionDialog::MouseMove, ActionDialog::MouseClick, ActionDialog::Key,
-                                ActionDialog::Combo};
+                                ActionDialog::Combo, ActionDialog::Screen};
+  static_assert(std::size(order) == kChooserButtons.size());
   for (size_t i = 0; i < kChooserButtons.size(); ++i) {
     EXPECT_EQ(kChooserButtons[i].dialog, order[i]);
     // "添加鼠标移动" / "->鼠标移动": the same action named in both choosers.
