@@ -13,20 +13,31 @@ export CCACHE_BASEDIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 # Starts a private Xvfb on a free display number and exports DISPLAY; sets SK_XVFB_PID.
+# Usage: sk_start_xvfb [WxHxD [more Xvfb options...]] (default $SK_XVFB_SCREEN, else one 1280x1024 screen).
 sk_start_xvfb() {
-  local n
+  local n size=${1:-${SK_XVFB_SCREEN:-1280x1024x24}}
+  shift $(($# > 0))
   for n in $(seq 90 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
     # No key auto-repeat: on a busy machine the gap between a synthetic press and its release can
     # pass the repeat delay, and a repeated Home or Pause toggles a run a second time.
-    Xvfb :$n -screen 0 "${SK_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -ardelay 60000 -arinterval 60000 >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 "$size" -nolisten tcp -ardelay 60000 -arinterval 60000 "$@" >/dev/null 2>&1 &
     SK_XVFB_PID=$!
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-    if kill -0 $SK_XVFB_PID 2>/dev/null; then export DISPLAY=:$n; return 0; fi
+    # The display is ours when its lock names our server: one started at the same moment by another
+    # run may have taken the number, and then ours ends.
+    for _ in $(seq 50); do
+      sk_xvfb_owns $n && [ -e /tmp/.X11-unix/X$n ] && break
+      kill -0 $SK_XVFB_PID 2>/dev/null || break
+      sleep 0.1
+    done
+    if sk_xvfb_owns $n && kill -0 $SK_XVFB_PID 2>/dev/null; then export DISPLAY=:$n; return 0; fi
+    kill $SK_XVFB_PID 2>/dev/null
   done
   echo "no free display for Xvfb" >&2
   return 1
 }
+
+sk_xvfb_owns() { [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$SK_XVFB_PID" ]; }
 
 # Gives this run a private copy of the cached prefix (hard links, registry files copied), so runs on
 # different displays never share a wineserver or a virtual desktop. Removed by sk_cleanup.

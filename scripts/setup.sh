@@ -16,7 +16,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 PKGS=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev mingw-w64-tools
       binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-      binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32:i386 wine64 xvfb xdotool x11-utils
+      binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils
       imagemagick cmake ninja-build nasm googletest libgtest-dev libgmock-dev nlohmann-json3-dev
       libpng-dev libjpeg-dev libpcre2-dev zlib1g-dev clang libclang-rt-14-dev dpkg-dev
       fonts-wqy-microhei locales python3 openssl ccache)

@@ -129,19 +129,16 @@ class InputWindow {
 
 // ---- what a low-level hook sees (on a thread of its own, as hooks need) ----
 
-struct HookedKey {
-  DWORD vk, scan, flags;
-  ULONG_PTR extra;
-  bool up;
-};
-
-class KeyboardHook {
+// Keeps what `take` makes of each event of the hook `id`.
+template <class Event>
+class LowLevelHook {
  public:
-  KeyboardHook() {
+  using Take = Event (*)(WPARAM, LPARAM);
+  LowLevelHook(int id, Take take) : take_(take) {
     std::promise<void> ready;
-    thread_ = std::jthread([this, &ready] {
+    thread_ = std::jthread([this, id, &ready] {
       instance_ = this;
-      sk::HookHandle hook{SetWindowsHookExW(WH_KEYBOARD_LL, proc, GetModuleHandleW(nullptr), 0)};
+      sk::HookHandle hook{SetWindowsHookExW(id, proc, GetModuleHandleW(nullptr), 0)};
       thread_id_ = GetCurrentThreadId();
       MSG m;
       PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before we say ready
@@ -150,27 +147,70 @@ class KeyboardHook {
     });
     ready.get_future().wait();
   }
-  ~KeyboardHook() { PostThreadMessageW(thread_id_, WM_QUIT, 0, 0); }
-  std::vector<HookedKey> keys() {
+  ~LowLevelHook() { PostThreadMessageW(thread_id_, WM_QUIT, 0, 0); }
+  std::vector<Event> events() {
     std::lock_guard lock(mutex_);
-    return keys_;
+    return events_;
   }
 
  private:
   static LRESULT CALLBACK proc(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
-      const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
       std::lock_guard lock(instance_->mutex_);
-      instance_->keys_.push_back({k->vkCode, k->scanCode, k->flags, k->dwExtraInfo, wp == WM_KEYUP || wp == WM_SYSKEYUP});
+      instance_->events_.push_back(instance_->take_(wp, lp));
     }
     return CallNextHookEx(nullptr, code, wp, lp);
   }
-  static inline KeyboardHook* instance_ = nullptr;
+  static inline LowLevelHook* instance_ = nullptr;
+  Take take_;
   std::mutex mutex_;
-  std::vector<HookedKey> keys_;
+  std::vector<Event> events_;
   DWORD thread_id_ = 0;
   std::jthread thread_;
 };
+
+struct HookedKey {
+  DWORD vk, scan, flags;
+  ULONG_PTR extra;
+  bool up;
+};
+
+struct KeyboardHook : LowLevelHook<HookedKey> {
+  KeyboardHook()
+      : LowLevelHook(WH_KEYBOARD_LL, [](WPARAM wp, LPARAM lp) {
+          const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+          return HookedKey{k->vkCode, k->scanCode, k->flags, k->dwExtraInfo, wp == WM_KEYUP || wp == WM_SYSKEYUP};
+        }) {}
+  std::vector<HookedKey> keys() { return events(); }
+};
+
+// What the recorder takes of a mouse event: its message and point.
+struct HookedMouse {
+  WPARAM msg;
+  POINT pt;
+};
+
+struct MouseHook : LowLevelHook<HookedMouse> {
+  MouseHook()
+      : LowLevelHook(WH_MOUSE_LL, [](WPARAM wp, LPARAM lp) {
+          return HookedMouse{wp, reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt};
+        }) {}
+};
+
+// Under Wine a warp reaches GetCursorPos through the X server, and a read may still return the old
+// position for a moment: true once the position reads (x, y) for 50 ms; `last` gets the final read.
+bool settles_at(int x, int y, POINT* last = nullptr) {
+  int same = 0;
+  POINT p{};
+  const bool settled = pump_until([&] {
+    GetCursorPos(&p);
+    same = p.x == x && p.y == y ? same + 1 : 0;
+    Sleep(10);
+    return same >= 5;
+  }, 1000);
+  if (last) *last = p;
+  return settled;
+}
 
 // ---- the component ----
 
@@ -427,18 +467,6 @@ TEST(NormalInput, ClickAtMovesThenClicksAndAStopEndsADoubleClick) {
   sk::input::SystemSink sink;
   sk::input::NormalBackend backend(sink);
   backend.click_at(InputWindow::kLeft + 10, InputWindow::kTop + 20, 2);  // right click
-  // Under Wine a warp reaches GetCursorPos through the X server, and a read may still return the old
-  // position for a moment: wait until the position reads the same for 50 ms before going on.
-  auto settles_at = [](int x, int y) {
-    int same = 0;
-    return pump_until([&] {
-      POINT p{};
-      GetCursorPos(&p);
-      same = p.x == x && p.y == y ? same + 1 : 0;
-      Sleep(10);
-      return same >= 5;
-    }, 1000);
-  };
   EXPECT_TRUE(settles_at(InputWindow::kLeft + 10, InputWindow::kTop + 20));
   backend.move_by(5, -3);
   EXPECT_TRUE(settles_at(InputWindow::kLeft + 15, InputWindow::kTop + 17));
@@ -464,6 +492,93 @@ TEST(NormalInput, ClickAtMovesThenClicksAndAStopEndsADoubleClick) {
     EXPECT_EQ(a.extra, kInjectedMarker);
   }
   EXPECT_EQ(got, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+// ---- several monitors (scripts/monitors-test.sh makes them and sets SK_MONITORS) ----
+
+std::vector<RECT> monitor_rects() {
+  std::vector<RECT> out;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR m, HDC, LPRECT, LPARAM to) {
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        GetMonitorInfoW(m, &mi);
+        reinterpret_cast<std::vector<RECT>*>(to)->push_back(mi.rcMonitor);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+// Absolute positions are virtual-screen pixels: on every monitor, one left of and above the primary
+// included, both backends put the pointer on the exact pixel, and a low-level hook (where the
+// recorder takes its clicks from) reports the move and the click there.
+TEST(Monitors, MovesAndClicksLandOnTheExactPixelOfEveryMonitor) {
+  if (!GetEnvironmentVariableW(L"SK_MONITORS", nullptr, 0)) GTEST_SKIP() << "needs scripts/monitors-test.sh";
+  const std::vector<RECT> monitors = monitor_rects();
+  ASSERT_GE(monitors.size(), 2u);
+  ASSERT_TRUE(std::any_of(monitors.begin(), monitors.end(), [](const RECT& r) { return r.left < 0 && r.top < 0; }))
+      << "no monitor left of and above the primary";
+  std::vector<POINT> targets;
+  for (const RECT& r : monitors) targets.insert(targets.end(), {{r.left + 7, r.top + 9}, {r.right - 1, r.bottom - 1}});
+
+  TempDir dir;
+  ASSERT_TRUE(sk::write_enhanced_component(built_component(), dir.path));
+  sk::EnhancedInput dll;
+  ASSERT_FALSE(dll.load(dir.path).empty());
+  sk::input::SystemSink sink;
+  sk::input::NormalBackend normal(sink);
+  sk::input::EnhancedBackend enhanced(dll);
+  // SetCursorPos makes no hook event (the recorder polls the position); SendInput's move does.
+  const struct {
+    const char* name;
+    sk::input::Operations* ops;
+    size_t hooked_moves;
+  } backends[] = {{"normal", &normal, 0}, {"enhanced", &enhanced, 1}};
+  const POINT park{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
+  auto park_pointer = [&] {  // away first: a backend that did not move must not pass
+    SetCursorPos(park.x, park.y);
+    return settles_at(park.x, park.y);
+  };
+
+  // Without a hook: while any process holds a low-level mouse hook, Wine leaves the X pointer where
+  // it was on a SendInput move, and GetCursorPos reads it back from there after 100 ms.
+  for (const POINT t : targets)
+    for (const auto& b : backends) {
+      SCOPED_TRACE(testing::Message() << b.name << " backend to " << t.x << "," << t.y);
+      ASSERT_TRUE(park_pointer());
+      b.ops->move_to(t.x, t.y);
+      POINT got{};
+      EXPECT_TRUE(settles_at(t.x, t.y, &got)) << "the pointer is at " << got.x << "," << got.y;
+    }
+
+  MouseHook hook;
+  for (const POINT t : targets)
+    for (const auto& b : backends) {
+      SCOPED_TRACE(testing::Message() << b.name << " backend, hooked, to " << t.x << "," << t.y);
+      ASSERT_TRUE(park_pointer());
+      const size_t before = hook.events().size();
+      b.ops->move_to(t.x, t.y);
+      b.ops->click(1, 1);
+      auto since = [&] {
+        const auto all = hook.events();
+        return std::vector<HookedMouse>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      };
+      ASSERT_TRUE(pump_until([&] {
+        const auto e = since();
+        return std::count_if(e.begin(), e.end(), [](const HookedMouse& m) { return m.msg == WM_LBUTTONUP; }) == 1;
+      }));
+      std::vector<WPARAM> msgs;
+      for (const HookedMouse& m : since()) {
+        msgs.push_back(m.msg);
+        EXPECT_EQ(m.pt.x, t.x) << m.msg;
+        EXPECT_EQ(m.pt.y, t.y) << m.msg;
+      }
+      std::vector<WPARAM> want(b.hooked_moves, WM_MOUSEMOVE);
+      want.insert(want.end(), {WM_LBUTTONDOWN, WM_LBUTTONUP});
+      EXPECT_EQ(msgs, want);
+    }
 }
 
 }  // namespace
