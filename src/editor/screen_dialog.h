@@ -14,9 +14,6 @@
 
 namespace sk::editor {
 
-// Pictures live in this folder beside the exe; a row names a file inside it.
-inline constexpr std::string_view kPicturesFolder = "pictures";
-
 // 组合框动作: what follows a picture found, by the row's action number.
 inline constexpr std::array<std::string_view, 3> kPictureActionItems = {"无", "移动到中心", "移动并单击"};
 

@@ -201,7 +201,7 @@ class ScreenDialog {
  public:
   ScreenDialog(std::filesystem::path program_dir, const ScreenFields& first, std::function<void(script::Row)> place,
                std::function<void(HWND)> closed)
-      : folder_(std::move(program_dir) / kPicturesFolder), first_(first), place_(std::move(place)), closed_(std::move(closed)) {}
+      : folder_(std::move(program_dir) / script::kPicturesFolder), first_(first), place_(std::move(place)), closed_(std::move(closed)) {}
 
   static INT_PTR CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "script/screen_row.h"
 #include "support/image.h"
 #include "support/wide_win.h"
 
@@ -68,7 +69,7 @@ SystemScreen::SystemScreen() {
     }
     exe.resize(exe.size() * 2);
   }
-  folder_ = std::filesystem::path(exe).parent_path() / L"pictures";
+  folder_ = std::filesystem::path(exe).parent_path() / script::kPicturesFolder;
 }
 
 std::optional<uint32_t> SystemScreen::pixel(int x, int y) {

@@ -20,6 +20,9 @@
 
 namespace sk::script {
 
+// The folder beside the exe that picture rows name their files in.
+inline constexpr std::string_view kPicturesFolder = "pictures";
+
 enum class ScreenKind { Pixel, Picture };
 
 struct ScreenRow {

@@ -164,6 +164,8 @@ TEST_F(ScreenRows, APictureRowFindsThePatternAndClicksItsCentre) {
   target->activate();
   start_run();
   EXPECT_TRUE(logged("[挂机]编程_找到：图案 y-1,2.bmp\r\n"));
+  // The program found the centre itself: the X pointer waiting there only keeps Wine from moving it back.
+  EXPECT_TRUE(logged("[挂机]编程_动作：移动鼠标" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "\r\n"));
   const auto events = target->wait_events([](const auto& ev) { return !only(ev, {"lup"}).empty(); });
   const auto down = only(events, {"ldown"});
   ASSERT_EQ(down.size(), 1u);
