@@ -4,6 +4,8 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "script/screen_row.h"
@@ -11,6 +13,30 @@
 #include "support/wide_win.h"
 
 namespace sk::playback {
+namespace {
+
+// A picture a row can search for: the file at most kMaxPictureBytes and the picture at most
+// kMaxPicturePixels, so a stray huge file cannot take the memory of a 32-bit process (a needle keeps
+// three bytes for each byte of the picture); nothing when it is not one.
+constexpr uintmax_t kMaxPictureBytes = 64u << 20;
+constexpr int64_t kMaxPicturePixels = 8 << 20;
+
+std::unique_ptr<image::Needle> read_needle(const std::filesystem::path& file) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxPictureBytes) return nullptr;
+  try {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto picture = image::decode(bytes);
+    if (!picture || int64_t{picture->width} * picture->height > kMaxPicturePixels) return nullptr;
+    return std::make_unique<image::Needle>(*picture);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
 
 ScreenCapture::~ScreenCapture() {
   if (screen_) DeleteDC(screen_);
@@ -83,11 +109,7 @@ Screen::Sighting SystemScreen::find(std::string_view file, int x1, int y1, int x
   auto it = pictures_.find(file);
   if (it == pictures_.end()) {
     // The name was checked as a plain file name when the row was read.
-    std::ifstream in(folder_ / widen(file), std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::unique_ptr<image::Needle> needle;
-    if (auto picture = image::decode(bytes)) needle = std::make_unique<image::Needle>(*picture);
-    it = pictures_.emplace(std::string(file), std::move(needle)).first;
+    it = pictures_.emplace(std::string(file), read_needle(folder_ / widen(file))).first;
   }
   if (!it->second || it->second->empty()) return {Look::Unreadable, {}};
   if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) {

@@ -61,6 +61,30 @@ struct ScreenRows : ::testing::Test {
   std::optional<App> app;
 };
 
+// A 24-bit bottom-up BMP of width x height pixels, colour(x, y) as 0xRRGGBB.
+std::string bmp24(int width, int height, unsigned (*colour)(int x, int y)) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::string bmp(54 + static_cast<size_t>(stride) * height, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1, bmp[28] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned c = colour(x, y);
+      const size_t at = 54 + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3;
+      bmp[at] = static_cast<char>(c & 0xFF), bmp[at + 1] = static_cast<char>(c >> 8 & 0xFF),
+      bmp[at + 2] = static_cast<char>(c >> 16 & 0xFF);
+    }
+  return bmp;
+}
+
 std::string pixel_row(POINT at, unsigned colour, int wait) {
   sk::script::ScreenRow r;
   r.x = at.x, r.y = at.y, r.colour = colour, r.tolerance = 8, r.wait = wait;
@@ -119,29 +143,9 @@ TEST_F(ScreenRows, ATimeOutGoesOnOrStopsTheRun) {
 // The pattern drawn where the script does not say: the row searches the whole screen for it and clicks
 // its centre, which the target receives at that client point.
 TEST_F(ScreenRows, APictureRowFindsThePatternAndClicksItsCentre) {
-  // The pattern as a 24-bit bottom-up BMP in the pictures folder.
   constexpr int n = sk_target::kPatternSide;
-  const int stride = (n * 3 + 3) & ~3;
-  std::string bmp(54 + stride * n, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  bmp[0] = 'B', bmp[1] = 'M';
-  put32(2, static_cast<uint32_t>(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, n);
-  put32(22, n);
-  bmp[26] = 1, bmp[28] = 24;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const unsigned c = sk_target::pattern_pixel(x, y);
-      const size_t at = 54 + static_cast<size_t>(n - 1 - y) * stride + x * 3;
-      bmp[at] = static_cast<char>(c & 0xFF), bmp[at + 1] = static_cast<char>(c >> 8 & 0xFF),
-      bmp[at + 2] = static_cast<char>(c >> 16 & 0xFF);
-    }
   std::filesystem::create_directories(dir.file("pictures"));
-  dir.write("pictures/图案 y-1,2.bmp", bmp);
+  dir.write("pictures/图案 y-1,2.bmp", bmp24(n, n, sk_target::pattern_pixel));
 
   sk::script::ScreenRow row;
   row.kind = sk::script::ScreenKind::Picture;
@@ -171,6 +175,26 @@ TEST_F(ScreenRows, APictureRowFindsThePatternAndClicksItsCentre) {
   ASSERT_EQ(down.size(), 1u);
   EXPECT_EQ(down[0].at("x"), drawn.x + n / 2);
   EXPECT_EQ(down[0].at("y"), drawn.y + n / 2);
+}
+
+// A picture that cannot be searched for — no such file, or one too large to hold (over 8 megapixels) —
+// is logged and the run goes on with the next row.
+TEST_F(ScreenRows, AnUnreadablePictureIsLoggedAndTheRunGoesOn) {
+  std::filesystem::create_directories(dir.file("pictures"));
+  dir.write("pictures/big.bmp", bmp24(3000, 3000, [](int x, int y) { return static_cast<unsigned>(x ^ y); }));
+  auto row = [](const char* file) {
+    sk::script::ScreenRow r;
+    r.kind = sk::script::ScreenKind::Picture;
+    r.file = file;
+    return sk::script::format_screen_row(r);  // no time limit: only "unreadable" ends these rows
+  };
+  start({row("missing.png"), row("big.bmp"), kClickRow, kLingerRow});
+  const size_t clicks = only(target->events(), {"ldown"}).size();
+  start_run();
+  EXPECT_TRUE(logged("[挂机]编程_图片：无法读取 missing.png\r\n"));
+  EXPECT_TRUE(logged("[挂机]编程_图片：无法读取 big.bmp\r\n"));
+  target->wait_events([&](const auto& ev) { return only(ev, {"ldown"}).size() > clicks; });
+  EXPECT_TRUE(logged(kStopLine));
 }
 
 }  // namespace
