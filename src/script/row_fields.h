@@ -2,6 +2,7 @@
 // The field readers and writers the newer row kinds share (window_row.h, screen_row.h).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,31 @@ bool split(std::string_view text, char sep, size_t n, std::array<std::string_vie
   }
 }
 
+// The numbers of parts[from, to), each a whole 32-bit number, into the same places of `out`.
+template <size_t N>
+bool numbers(const std::array<std::string_view, N>& parts, size_t from, size_t to, std::array<int32_t, N>& out) {
+  for (size_t i = from; i < to; ++i) {
+    const auto n = number(parts[i]);
+    if (!n) return false;
+    out[i] = *n;
+  }
+  return true;
+}
+
+// "WHERE,HOW:delay", a row's body: the text before the first ',', the text between it and the first
+// ':' after it, and the delay, a whole number not negative; nothing for any other shape.
+struct Sections {
+  std::string_view where, how;
+  int32_t delay = 0;
+};
+std::optional<Sections> sections(std::string_view body);
+
 // One out-of-line number writer keeps the row texts small in the exe.
 void append_number(std::string& s, int32_t v);
+// Each value with `sep` before it.
+void append_numbers(std::string& s, char sep, std::initializer_list<int32_t> values);
+// ":" delay ";", the end of every row.
+void end_row(std::string& s, int32_t delay);
 
 // "kind-" and the body before the final ';' of a row, or nothing when the row does not start with
 // `code` and a '-' or does not end with ';'.

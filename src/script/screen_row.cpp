@@ -10,7 +10,8 @@ namespace sk::script {
 namespace {
 
 using fields::append_number;
-using fields::number;
+using fields::append_numbers;
+using fields::numbers;
 using fields::split;
 
 constexpr std::string_view kPixelCode = "px", kPictureCode = "img";
@@ -35,40 +36,15 @@ void append_colour(std::string& s, uint32_t c) {
   for (int shift = 20; shift >= 0; shift -= 4) s += kHex[(c >> shift) & 15];
 }
 
-// The numbers of `parts` from `from` on, each a whole 32-bit number.
-template <size_t N>
-bool numbers(const std::array<std::string_view, N>& parts, size_t from, std::array<int32_t, N>& out) {
-  for (size_t i = from; i < N; ++i) {
-    const auto n = number(parts[i]);
-    if (!n) return false;
-    out[i] = *n;
-  }
-  return true;
-}
-
-// "X|Y" or "FILE|X1|Y1|X2|Y2" before the ',', the waiting fields between it and the ':', the delay.
-struct Sections {
-  std::string_view where, how;
-  int32_t delay = 0;
-};
-std::optional<Sections> sections(std::string_view body) {
-  const size_t comma = body.find(','), colon = body.find(':');
-  if (comma == std::string_view::npos || colon == std::string_view::npos || colon < comma) return std::nullopt;
-  const auto delay = number(body.substr(colon + 1));
-  if (!delay || *delay < 0) return std::nullopt;
-  return Sections{body.substr(0, comma), body.substr(comma + 1, colon - comma - 1), *delay};
-}
-
 std::optional<ScreenRow> parse_pixel(std::string_view body) {
-  const auto s = sections(body);
-  if (!s) return std::nullopt;
+  const auto s = fields::sections(body);
   std::array<std::string_view, 2> at;
   std::array<std::string_view, 3> how;
-  if (!split(s->where, '|', 2, at) || !split(s->how, '|', 3, how)) return std::nullopt;
+  if (!s || !split(s->where, '|', 2, at) || !split(s->how, '|', 3, how)) return std::nullopt;
   std::array<int32_t, 2> xy{};
   std::array<int32_t, 3> tw{};
   const auto c = colour(how[0]);
-  if (!c || !numbers(at, 0, xy) || !numbers(how, 1, tw)) return std::nullopt;
+  if (!c || !numbers(at, 0, 2, xy) || !numbers(how, 1, 3, tw)) return std::nullopt;
   ScreenRow r;
   r.kind = ScreenKind::Pixel;
   r.x = xy[0];
@@ -81,15 +57,15 @@ std::optional<ScreenRow> parse_pixel(std::string_view body) {
 }
 
 std::optional<ScreenRow> parse_picture(std::string_view body) {
-  const auto s = sections(body);
-  if (!s) return std::nullopt;
+  const auto s = fields::sections(body);
   std::array<std::string_view, 5> where;
   std::array<std::string_view, 3> how;
-  if (!split(s->where, '|', 5, where) || !split(s->how, '|', 3, how)) return std::nullopt;
+  if (!s || !split(s->where, '|', 5, where) || !split(s->how, '|', 3, how)) return std::nullopt;
   std::array<int32_t, 5> rect{};
   std::array<int32_t, 3> twa{};
   auto file = percent_decode(where[0]);
-  if (!file || !is_plain_file_name(*file) || !numbers(where, 1, rect) || !numbers(how, 0, twa)) return std::nullopt;
+  if (!file || !is_plain_file_name(*file) || !numbers(where, 1, 5, rect) || !numbers(how, 0, 3, twa))
+    return std::nullopt;
   ScreenRow r;
   r.kind = ScreenKind::Picture;
   r.file = std::move(*file);
@@ -130,34 +106,20 @@ std::string format_screen_row(const ScreenRow& r) {
     s = kPixelCode;
     s += '-';
     append_number(s, r.x);
-    s += '|';
-    append_number(s, r.y);
+    append_numbers(s, '|', {r.y});
     s += ',';
     append_colour(s, r.colour);
+    append_numbers(s, '|', {r.tolerance, r.wait});
   } else {
     s = kPictureCode;
     s += '-';
     s += percent_encode(r.file);
-    for (int32_t v : {r.x1, r.y1, r.x2, r.y2}) {
-      s += '|';
-      append_number(s, v);
-    }
+    append_numbers(s, '|', {r.x1, r.y1, r.x2, r.y2});
     s += ',';
     append_number(s, r.tolerance);
-    s += '|';
-    append_number(s, r.wait);
-    s += '|';
-    append_number(s, r.action);
+    append_numbers(s, '|', {r.wait, r.action});
   }
-  if (r.kind == ScreenKind::Pixel) {
-    s += '|';
-    append_number(s, r.tolerance);
-    s += '|';
-    append_number(s, r.wait);
-  }
-  s += ':';
-  append_number(s, r.delay);
-  s += ';';
+  fields::end_row(s, r.delay);
   return s;
 }
 

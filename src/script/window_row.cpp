@@ -9,7 +9,8 @@ namespace sk::script {
 namespace {
 
 using fields::append_number;
-using fields::number;
+using fields::append_numbers;
+using fields::numbers;
 using fields::split;
 
 constexpr std::array<std::string_view, 3> kCodes = {"wm", "wc", "bc"};
@@ -79,33 +80,23 @@ std::optional<std::string> percent_decode(std::string_view text) {
 }
 
 std::optional<WindowRow> parse_window_row(std::string_view row) {
-  if (row.size() < 3 || row[2] != '-') return std::nullopt;
-  WindowRow r;
-  const std::string_view code = row.substr(0, 2);
-  size_t k = 0;
-  while (k < kCodes.size() && kCodes[k] != code) ++k;
-  if (k == kCodes.size()) return std::nullopt;
-  r.kind = static_cast<WindowKind>(k);
   // What follows the kind: "CLS|TTL" "," "X|Y[|B|A]" ":" "delay" ";", with nothing after the ';'.
-  std::string_view rest = row.substr(3);
-  if (rest.empty() || rest.back() != ';') return std::nullopt;
-  rest.remove_suffix(1);
-  const size_t comma = rest.find(','), colon = rest.find(':');
-  if (comma == std::string_view::npos || colon == std::string_view::npos || colon < comma) return std::nullopt;
+  size_t k = 0;
+  std::optional<std::string_view> body;
+  while (k < kCodes.size() && !(body = fields::body(row, kCodes[k]))) ++k;
+  const auto s = body ? fields::sections(*body) : std::nullopt;
+  if (!s) return std::nullopt;
+  WindowRow r;
+  r.kind = static_cast<WindowKind>(k);
   const size_t field_count = r.kind == WindowKind::Move ? 2 : 4;
   std::array<std::string_view, 2> names;
-  std::array<std::string_view, 4> fields;
-  const auto delay = number(rest.substr(colon + 1));
-  if (!split(rest.substr(0, comma), '|', 2, names) || !delay || *delay < 0) return std::nullopt;
-  if (!split(rest.substr(comma + 1, colon - comma - 1), '|', field_count, fields)) return std::nullopt;
+  std::array<std::string_view, 4> parts;
+  std::array<int32_t, 4> v{};
+  if (!split(s->where, '|', 2, names) || !split(s->how, '|', field_count, parts) ||
+      !numbers(parts, 0, field_count, v))
+    return std::nullopt;
   auto cls = percent_decode(names[0]), title = percent_decode(names[1]);
   if (!cls || !title) return std::nullopt;
-  std::array<int32_t, 4> v{};
-  for (size_t i = 0; i < field_count; ++i) {
-    const auto n = number(fields[i]);
-    if (!n) return std::nullopt;
-    v[i] = *n;
-  }
   if (r.kind != WindowKind::Move && (v[2] < 1 || v[2] > 3 || v[3] < 1 || v[3] > 4)) return std::nullopt;
   r.window_class = std::move(*cls);
   r.title = std::move(*title);
@@ -115,7 +106,7 @@ std::optional<WindowRow> parse_window_row(std::string_view row) {
     r.button = v[2];
     r.action = v[3];
   }
-  r.delay = *delay;
+  r.delay = s->delay;
   return r;
 }
 
@@ -127,15 +118,8 @@ std::string format_window_row(const WindowRow& r) {
   s += percent_encode(r.title);
   s += ',';
   append_point(s, r, '|');
-  if (r.kind != WindowKind::Move) {
-    s += '|';
-    append_number(s, r.button);
-    s += '|';
-    append_number(s, r.action);
-  }
-  s += ':';
-  append_number(s, r.delay);
-  s += ';';
+  if (r.kind != WindowKind::Move) append_numbers(s, '|', {r.button, r.action});
+  fields::end_row(s, r.delay);
   return s;
 }
 

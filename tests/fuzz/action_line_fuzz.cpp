@@ -11,16 +11,6 @@
 #include "script/window_row.h"
 #include "support/regex.h"
 
-namespace {
-
-int32_t number_from(std::string_view in, size_t at) {
-  uint32_t v = 0;
-  for (size_t i = at; i < at + 4 && i < in.size(); ++i) v = v << 8 | static_cast<uint8_t>(in[i]);
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view row(reinterpret_cast<const char*>(data), size);
   const std::optional<sk::script::Action> action = sk::script::parse_action_line(row);
@@ -51,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Numbers from the input, formatted as the recorder does, come back unchanged.
   const auto kind = static_cast<sk::script::Kind>(size % 5);
-  const int32_t a = number_from(row, 0), b = number_from(row, 4), d = number_from(row, 8);
+  const int32_t a = fuzz_number(row, 0), b = fuzz_number(row, 4), d = fuzz_number(row, 8);
   const std::string line = sk::script::format_action_line(kind, a, b, d);
   const std::optional<sk::script::Action> back = sk::script::parse_action_line(line);
   FUZZ_CHECK(back && back->type() == kind);

@@ -11,3 +11,14 @@
       std::abort();                                                                         \
     }                                                                                       \
   } while (0)
+
+#include <cstdint>
+#include <string_view>
+
+// A 32-bit number from up to four input bytes at `at`, big-endian: numbers a target formats and
+// reads back.
+inline int32_t fuzz_number(std::string_view in, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = at; i < at + 4 && i < in.size(); ++i) v = v << 8 | static_cast<uint8_t>(in[i]);
+  return static_cast<int32_t>(v);
+}

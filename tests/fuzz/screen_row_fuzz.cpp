@@ -13,16 +13,6 @@
 #include "script/window_row.h"
 #include "support/file_name.h"
 
-namespace {
-
-int32_t number_from(std::string_view in, size_t at) {
-  uint32_t v = 0;
-  for (size_t i = at; i < at + 4 && i < in.size(); ++i) v = v << 8 | static_cast<uint8_t>(in[i]);
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view row(reinterpret_cast<const char*>(data), size);
   if (const auto s = sk::script::parse_screen_row(row)) {
@@ -37,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sk::script::ScreenRow made;
   made.kind = sk::script::ScreenKind::Picture;
   made.file = std::string(row.size() > 12 ? row.substr(12) : std::string_view());
-  made.x1 = number_from(row, 0);
-  made.y1 = number_from(row, 4);
+  made.x1 = fuzz_number(row, 0);
+  made.y1 = fuzz_number(row, 4);
   made.x2 = made.x1 < INT32_MAX ? made.x1 + 1 : made.x1;
   made.y2 = made.y1 < INT32_MAX ? made.y1 + 1 : made.y1;
   made.tolerance = static_cast<int>(size % 256);
-  made.wait = number_from(row, 8) & 0x7FFFFFFF;
+  made.wait = fuzz_number(row, 8) & 0x7FFFFFFF;
   made.action = static_cast<int>(size % 3);
   made.delay = static_cast<int32_t>(size);
   const std::string line = sk::script::format_screen_row(made);
