@@ -123,6 +123,19 @@ void start_stalled_cloud_list(App& app, Target&) {
   ASSERT_TRUE(wait_until([&] { return app.control_in(cloud, "云脚本/图片框_loading_霜岭云").shown(); }, 3000ms));
 }
 
+// The screen-condition dialog's frozen screen up (a message loop of its own, over a modal dialog).
+void start_screen_cut(App& app, Target&) {
+  app.control("button_do_code").click();
+  app.control("动作按钮1").post_click();
+  const HWND chooser = app.wait_window("添加动作 - 霜岭编程");
+  app.control_in(chooser, "动作选择/按钮x5").post_click();
+  const HWND dialog = app.wait_window("屏幕条件 - 霜岭编程");
+  app.control_in(dialog, "屏幕条件/单选框图片").click();
+  activate(dialog);
+  app.control_in(dialog, "屏幕条件/按钮截取图片").post_click();
+  ASSERT_TRUE(wait_until([&] { return !top_level_windows(app.pid(), L"SkScreenCut").empty(); }, 5000ms));
+}
+
 // "{service}" in a row's settings stands for the test service's address.
 std::string with_service(std::string ini) {
   if (const size_t at = ini.find("{service}"); at != std::string::npos)
@@ -149,6 +162,10 @@ const Busy kBusy[] = {
     {"PlanDialog", "", {}, open_plan_dialog},
     {"ExtensionDownload", "[service]\r\nbase={service}stallext\r\nnotice_key=24680\r\n", {}, start_extension_download},
     {"CloudListStalled", "[service]\r\nbase={service}storestall\r\nnotice_key=24680\r\n", {}, start_stalled_cloud_list},
+    // A colour row waiting without a limit for a point off every screen.
+    {"ScreenRowWaiting", "[config]\r\nmouse_type=1\r\nkeyboard_type=1\r\n", {"px--5000|-5000,123456|0|0:1;", "j-65,0:1;"},
+     [](App& app, Target& target) { start_playback(app, target, true); }},
+    {"ScreenCut", "", {}, start_screen_cut},
 };
 
 struct ExitWay {
