@@ -4,7 +4,8 @@
 // each. The program records QueryPerformanceCounter marks through its creation sequence and writes them
 // to the file this benchmark names in the test seam SLATEKEEPER_STARTUP_TRACE; the trace printed is the
 // median time of each mark from the launch. A last series starts the program with a large script
-// selected and times its rows reaching the action list. Prints figures; asserts nothing.
+// selected, shows the programming page as soon as the window is up (as a click on its button) and
+// times the rows reaching the action list. Prints figures; asserts nothing.
 //
 //   startup_win_bench <SlateKeeper.exe> [runs = 7] [script rows = 100000]
 #include <windows.h>
@@ -111,6 +112,9 @@ Run launch(const fs::path& exe, const fs::path& dir, const std::wstring& cls, bo
     run.ok = true;
     run.shown_ms = shown - t0;
     if (rows > 0) {
+      // The rows show on the programming page, made when first shown: the user's click on its button.
+      PostMessageW(f.hwnd, WM_COMMAND, MAKEWPARAM(IDC_BTN_DO_CODE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(f.hwnd, IDC_BTN_DO_CODE)));
       while (now_ms() - t0 < 120000) {
         HWND list = nullptr;
         EnumChildWindows(f.hwnd, find_action_list, reinterpret_cast<LPARAM>(&list));

@@ -27,6 +27,11 @@ bool is_dialog_window(HWND w) {
 
 namespace {
 
+// The first of our code to run (before the other static objects): the time before it is the loader's.
+struct FirstMark {
+  FirstMark() { sk::startup_trace::mark("static objects"); }
+} first_mark __attribute__((init_priority(101)));
+
 // Fixed and unique to the program: a second copy finds it and leaves.
 constexpr wchar_t kInstanceEvent[] = L"SlateKeeper.SingleInstance.5F2C8A61";
 

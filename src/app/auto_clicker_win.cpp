@@ -18,7 +18,11 @@ void AutoClicker::attach() {
   title_colour_ = repeat::kClickIdle;
 }
 
-bool AutoClicker::running() const { return is_checked(window_.control(IDC_CLICK_RUNNING)); }
+// Its page exists once it has run: the side bar's look at an unmade page is "not running".
+bool AutoClicker::running() const {
+  HWND box = window_.made_control(IDC_CLICK_RUNNING);
+  return box && is_checked(box);
+}
 
 bool AutoClicker::on_main_message(UINT msg, WPARAM wp, LPARAM) {
   if (msg != kTickMessage) return false;
@@ -27,14 +31,16 @@ bool AutoClicker::on_main_message(UINT msg, WPARAM wp, LPARAM) {
 }
 
 void AutoClicker::start() {
-  const auto& st = window_.settings();
-  const bool mouse = st.on(settings::Key::ClickType);
-  set_check(window_.control(IDC_CLICK_MOUSE), mouse);
-  set_check(window_.control(IDC_CLICK_KEYBOARD), !mouse);
-  if (auto i = repeat::click_item_index(st.text(settings::Key::ClickMouse)))
-    SendMessageW(window_.control(IDC_CLICK_BUTTON), CB_SETCURSEL, static_cast<WPARAM>(*i), 0);
-  window_.set_text(IDC_CLICK_KEY, st.text(settings::Key::ClickKeyboard));
-  window_.set_text(IDC_CLICK_INTERVAL, st.text(settings::Key::ClickTimer));
+  window_.when_made(IDC_CLICK_MOUSE, [this] {
+    const auto& st = window_.settings();
+    const bool mouse = st.on(settings::Key::ClickType);
+    set_check(window_.control(IDC_CLICK_MOUSE), mouse);
+    set_check(window_.control(IDC_CLICK_KEYBOARD), !mouse);
+    if (auto i = repeat::click_item_index(st.text(settings::Key::ClickMouse)))
+      SendMessageW(window_.control(IDC_CLICK_BUTTON), CB_SETCURSEL, static_cast<WPARAM>(*i), 0);
+    window_.set_text(IDC_CLICK_KEY, st.text(settings::Key::ClickKeyboard));
+    window_.set_text(IDC_CLICK_INTERVAL, st.text(settings::Key::ClickTimer));
+  });
 }
 
 void AutoClicker::toggle() {
@@ -65,8 +71,8 @@ void AutoClicker::on_tick(WPARAM run) {
 void AutoClicker::tick() {
   const std::shared_ptr<playback::Run> run = run_;  // a stop and restart inside the tick must not free it
   if (!run || !run->live()) return;
-  const int mouse_type = text_to_int(window_.control_text(IDC_MOUSE_TYPE));
-  const int keyboard_type = text_to_int(window_.control_text(IDC_KEYBOARD_TYPE));
+  const int mouse_type = text_to_int(window_.input_type_text(IDC_MOUSE_TYPE));
+  const int keyboard_type = text_to_int(window_.input_type_text(IDC_KEYBOARD_TYPE));
   playback::GatedOperations out(*run, input_.with(mouse_type, keyboard_type));
   if (is_checked(window_.control(IDC_CLICK_MOUSE))) {
     HWND list = window_.control(IDC_CLICK_BUTTON);

@@ -27,11 +27,14 @@ ExtensionCentre::~ExtensionCentre() {
 
 void ExtensionCentre::fill_shared() {
   const NoticeFetch fetch = notice_fetch(window_.settings(), values_);
-  ReportList list(window_.control(IDC_EXT_SHARED_LIST));
-  list.clear();
-  const auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
-  for (size_t i = 0; i < offers.size(); ++i)
-    list.append({std::to_string(i + 1), offers[i].type, offers[i].name, offers[i].address, offers[i].mode});
+  // Read now, shown when the page is made.
+  auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
+  window_.when_made(IDC_EXT_SHARED_LIST, [this, offers = std::move(offers)] {
+    ReportList list(window_.control(IDC_EXT_SHARED_LIST));
+    list.clear();
+    for (size_t i = 0; i < offers.size(); ++i)
+      list.append({std::to_string(i + 1), offers[i].type, offers[i].name, offers[i].address, offers[i].mode});
+  });
 }
 
 void ExtensionCentre::fill_local() {

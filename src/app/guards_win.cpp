@@ -32,14 +32,15 @@ void RunGuards::attach() {
     window_.set_text(id, text);
     ui::allow_integers_only(window_.control(id));
   }
-  window_.set_text(IDC_GUARD_NAME, "skp.exe");
 }
 
 void RunGuards::start() {
-  window_.set_text(IDC_GUARD_NAME, window_.settings().text(settings::Key::GuardProcess));
-  HWND box = window_.control(IDC_GUARD_ON);
-  CheckDlgButton(GetParent(box), IDC_GUARD_ON,
-                 window_.settings().on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
+  window_.when_made(IDC_GUARD_NAME, [this] {
+    window_.set_text(IDC_GUARD_NAME, window_.settings().text(settings::Key::GuardProcess));
+    HWND box = window_.control(IDC_GUARD_ON);
+    CheckDlgButton(GetParent(box), IDC_GUARD_ON,
+                   window_.settings().on(settings::Key::GuardStatus) ? BST_CHECKED : BST_UNCHECKED);
+  });
 }
 
 void RunGuards::save() {

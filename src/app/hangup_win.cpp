@@ -127,8 +127,11 @@ void HangupController::stop_all() {
 }
 
 void HangupController::start() {
-  SendMessageW(window_.control(IDC_ORDER), CB_SETCURSEL, 0, 0);
-  order_changed();
+  order_ = 0;
+  window_.when_made(IDC_ORDER, [this] {
+    SendMessageW(window_.control(IDC_ORDER), CB_SETCURSEL, 0, 0);
+    order_changed();
+  });
   pace_.load();
 }
 

@@ -39,14 +39,17 @@ KeyPresser::~KeyPresser() {
 void KeyPresser::start() {
   const auto& st = window_.settings();
   timer_mode_ = st.on(settings::Key::PressTimerMode);
-  SendMessageW(window_.control(IDC_PRESS_MODE), CB_SETCURSEL, timer_mode_ ? 1 : 0, 0);
   running_ = false;
-  for (int n = 1; n <= kSlots; ++n) window_.set_text(interval_id(n), st.text(settings::Key::SlotTimer, n));
-  for (int n = 1; n <= kSlots; ++n) window_.set_text(key_id(n), st.text(settings::Key::SlotKey, n));
-  for (int n = 1; n <= kSlots; ++n)
-    if (repeat::slot_switch_at_load(st.text(settings::Key::SlotBox, n), window_.control_text(key_id(n)),
-                                    window_.control_text(interval_id(n))))
-      set_check(window_.control(switch_id(n)), true);
+  window_.when_made(IDC_PRESS_MODE, [this] {
+    const auto& st = window_.settings();
+    SendMessageW(window_.control(IDC_PRESS_MODE), CB_SETCURSEL, timer_mode_ ? 1 : 0, 0);
+    for (int n = 1; n <= kSlots; ++n) window_.set_text(interval_id(n), st.text(settings::Key::SlotTimer, n));
+    for (int n = 1; n <= kSlots; ++n) window_.set_text(key_id(n), st.text(settings::Key::SlotKey, n));
+    for (int n = 1; n <= kSlots; ++n)
+      if (repeat::slot_switch_at_load(st.text(settings::Key::SlotBox, n), window_.control_text(key_id(n)),
+                                      window_.control_text(interval_id(n))))
+        set_check(window_.control(switch_id(n)), true);
+  });
 }
 
 // Written at every change of the box; a failure goes to the log, not into a box at every keystroke.
@@ -134,7 +137,7 @@ void KeyPresser::on_timer(int slot) {
 void KeyPresser::press(int slot) {
   const std::shared_ptr<playback::Run> run = run_;
   if (!run || !run->live()) return;
-  const int keyboard_type = text_to_int(window_.control_text(IDC_KEYBOARD_TYPE));
+  const int keyboard_type = text_to_int(window_.input_type_text(IDC_KEYBOARD_TYPE));
   playback::GatedOperations(*run, input_.with(0, keyboard_type)).key(keys::code_of(window_.control_text(key_id(slot))), 0);
 }
 
@@ -155,7 +158,7 @@ void KeyPresser::start_workers() {
           repeat::SlotReading read() override {
             repeat::SlotReading r;
             window.ui().call([&] {
-              r = {window.control_text(IDC_KEYBOARD_TYPE), window.control_text(key_id(n)),
+              r = {window.input_type_text(IDC_KEYBOARD_TYPE), window.control_text(key_id(n)),
                    window.control_text(interval_id(n))};
             });
             return r;

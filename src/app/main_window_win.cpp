@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/features_win.h"
 #include "app/os_info.h"
 #include "app/pages_win.h"
@@ -11,8 +14,10 @@
 #include "net/web_client_win.h"
 #include "support/message_pump_win.h"
 #include "support/startup_trace_win.h"
+#include "support/test_seams_win.h"
 #include "support/wide_win.h"
 #include "ui/controls.h"
+#include "ui/dialog_template.h"
 #include "ui/dialog_win.h"
 #include "ui/status_log_win.h"
 #include "ui/transparent_win.h"
@@ -22,6 +27,12 @@ namespace {
 
 constexpr const char* kPageTitles[MainWindow::kPageCount] = {
     "挂机", "进程", "预留", "设置", "连点", "连按", "编程", "帮助", "应用", "定时"};
+
+// Check boxes and radio buttons that show the picture behind them.
+constexpr int kTransparentIds[] = {IDC_MODE_PROGRAM,   IDC_MODE_GENERIC,     IDC_TIMED_STOP,     IDC_TIMED_SHUTDOWN,
+                                   IDC_PLAN_ENABLE,    IDC_CLICK_MOUSE,      IDC_CLICK_KEYBOARD, IDC_NO_WELCOME,
+                                   IDC_NO_DESKTOP_KEYS, IDC_DELAY_START,     IDC_JITTER_ON,      IDC_TIMEOUT_STOPS,
+                                   IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO, IDC_GUARD_ON};
 
 BOOL CALLBACK collect_control(HWND child, LPARAM lp) {
   int id = GetDlgCtrlID(child);
@@ -66,11 +77,6 @@ bool MainWindow::create() {
   return true;
 }
 
-HWND MainWindow::control(int id) const {
-  auto it = controls_.find(id);
-  return it == controls_.end() ? nullptr : it->second;
-}
-
 INT_PTR CALLBACK MainWindow::dialog_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(hwnd, DWLP_USER, lp);
@@ -92,38 +98,103 @@ void MainWindow::create_pages() {
     item.pszText = t.data();
     SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
   }
+  // Which page holds which control, from the templates: no page needs to exist for that.
+  const HMODULE module = GetModuleHandleW(nullptr);
   for (int i = 0; i < kPageCount; ++i) {
-    pages_[static_cast<size_t>(i)] = make_page(i, *this, *features_);
-    pages_[static_cast<size_t>(i)]->create(hwnd_);
-    startup_trace::mark(kPageTitles[i]);
+    HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(page_template(i)), MAKEINTRESOURCEW(5));  // RT_DIALOG
+    const void* bytes = res ? LockResource(LoadResource(module, res)) : nullptr;
+    if (!bytes) continue;
+    const auto ids = ui::dialog_control_ids({static_cast<const std::byte*>(bytes), SizeofResource(module, res)});
+    for (int id : ids.value_or(std::vector<int>{}))
+      if (id > 0) page_of_.emplace(id, i);
   }
-  // One lookup for every named control, wherever it lives.
+  // The main window's own controls.
   EnumChildWindows(hwnd_, &collect_control, reinterpret_cast<LPARAM>(&controls_));
-  layout_pages();
+  make_page_now(0);
 }
 
-void MainWindow::layout_pages() {
+int MainWindow::page_of(int control_id) const {
+  auto it = page_of_.find(control_id);
+  return it == page_of_.end() ? -1 : it->second;
+}
+
+Page* MainWindow::make_page_now(int index) const {
+  auto& page = pages_[static_cast<size_t>(index)];
+  if (page) return page.get();
+  if (!ui_.on_ui_thread() || !hwnd_) return nullptr;
+  auto* self = const_cast<MainWindow*>(this);
+  page = make_page(index, *self, *features_);
+  HWND made = page->create(hwnd_);
+  if (!made) return page.get();
+  layout_page(made);
+  std::unordered_map<int, HWND> found;
+  EnumChildWindows(made, &collect_control, reinterpret_cast<LPARAM>(&found));
+  controls_.merge(found);
+  // Check boxes and radio buttons drawn over the background.
+  for (const auto& [id, control] : found)
+    if (std::find(std::begin(kTransparentIds), std::end(kTransparentIds), id) != std::end(kTransparentIds))
+      make_transparent(control);
+  startup_trace::mark(kPageTitles[index]);
+  // What the features keep for this page; a fill may queue more or make another page.
+  ++filling_;
+  for (size_t i = 0; i < fills_[static_cast<size_t>(index)].size(); ++i) {
+    auto fill = std::move(fills_[static_cast<size_t>(index)][i]);
+    fill();
+  }
+  fills_[static_cast<size_t>(index)].clear();
+  --filling_;
+  return page.get();
+}
+
+HWND MainWindow::made_control(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+HWND MainWindow::control(int id) const {
+  if (HWND made = made_control(id)) return made;
+  const int page = page_of(id);
+  if (page < 0 || pages_[static_cast<size_t>(page)]) return nullptr;
+  make_page_now(page);
+  return made_control(id);
+}
+
+void MainWindow::when_made(int control_id, std::function<void()> fill) {
+  const int page = page_of(control_id);
+  if (page < 0 || pages_[static_cast<size_t>(page)]) {
+    fill();
+    return;
+  }
+  fills_[static_cast<size_t>(page)].push_back(std::move(fill));
+}
+
+void MainWindow::layout_page(HWND page) const {
   HWND tab = GetDlgItem(hwnd_, IDC_TAB);
   RECT r;
   GetWindowRect(tab, &r);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
   TabCtrl_AdjustRect(tab, FALSE, &r);
+  SetWindowPos(page, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
+void MainWindow::layout_pages() {
   for (auto& p : pages_)
-    SetWindowPos(p->hwnd(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOACTIVATE);
+    if (p && p->hwnd()) layout_page(p->hwnd());
 }
 
 void MainWindow::show_page(int index) {
   if (index < 0 || index >= kPageCount) return;
+  Page* made = make_page_now(index);
+  if (!made) return;
   current_page_ = index;
   TabCtrl_SetCurSel(GetDlgItem(hwnd_, IDC_TAB), index);
-  HWND shown = pages_[static_cast<size_t>(index)]->hwnd();
+  HWND shown = made->hwnd();
   ShowWindow(shown, SW_SHOW);
   // The focus leaves a page before it is hidden: to the first control of the page shown.
   HWND focus = GetFocus();
   for (int i = 0; i < kPageCount; ++i) {
+    if (i == index || !pages_[static_cast<size_t>(i)]) continue;
     HWND page = pages_[static_cast<size_t>(i)]->hwnd();
-    if (i == index) continue;
     if (focus && (focus == page || IsChild(page, focus))) {
       HWND first = GetNextDlgTabItem(shown, nullptr, FALSE);
       SetFocus(first && IsWindowVisible(first) ? first : GetDlgItem(hwnd_, IDC_TAB));
@@ -158,11 +229,7 @@ void MainWindow::on_created() {
   startup_trace::mark("features attached");
   // 1. Caption.
   SetWindowTextW(hwnd_, widen(kTitle).c_str());
-  // 2. Check boxes and radio buttons drawn over the background.
-  for (int id : {IDC_MODE_PROGRAM, IDC_MODE_GENERIC, IDC_TIMED_STOP, IDC_TIMED_SHUTDOWN, IDC_PLAN_ENABLE,
-                 IDC_CLICK_MOUSE, IDC_CLICK_KEYBOARD, IDC_NO_WELCOME, IDC_NO_DESKTOP_KEYS, IDC_DELAY_START, IDC_JITTER_ON, IDC_TIMEOUT_STOPS,
-                 IDC_EXT_SHARED_RADIO, IDC_EXT_LOCAL_RADIO, IDC_GUARD_ON})
-    make_transparent(control(id));
+  // 2. Check boxes and radio buttons drawn over the background: as each page is made.
   startup_trace::mark("caption, transparent controls");
   // 3.-4. Background.
   f.presentation.apply_start_background();
@@ -173,9 +240,13 @@ void MainWindow::on_created() {
   // 6. Process guard fields. 7. Hotkeys, and the key-presser's mode for this program run. 8. Runner
   // settings: the key-presser's slots, the auto-clicker; input types and the extension-centre view.
   for (int step = static_cast<int>(Step::Guards); step <= static_cast<int>(Step::Runners); ++step) start_features(step);
-  set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
-  set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
-  show_extension_view(pages_[8]->hwnd(), settings_.on(settings::Key::ExtensionView));
+  when_made(IDC_MOUSE_TYPE, [this] {
+    set_text(IDC_MOUSE_TYPE, settings_.text(settings::Key::MouseType));
+    set_text(IDC_KEYBOARD_TYPE, settings_.text(settings::Key::KeyboardType));
+  });
+  when_made(IDC_EXT_SHARED_LIST, [this] {
+    show_extension_view(GetParent(control(IDC_EXT_SHARED_LIST)), settings_.on(settings::Key::ExtensionView));
+  });
   startup_trace::mark("guards, hotkeys, runner settings");
   // 9. First log lines.
   log_->append(texts::startup_title_line());
@@ -188,19 +259,24 @@ void MainWindow::on_created() {
     set_text(id, caption);
   }
   // The page captions name the keys whatever the registration gave.
-  set_text(IDC_CLICK_TITLE, texts::click_title(keys::name_of(f.hotkeys.code(RunnerHotkeys::Click))));
-  set_text(IDC_PRESS_TITLE, texts::press_title(keys::name_of(f.hotkeys.code(RunnerHotkeys::Press))));
-  ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
-  ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
+  when_made(IDC_CLICK_TITLE, [this, name = keys::name_of(f.hotkeys.code(RunnerHotkeys::Click))] {
+    set_text(IDC_CLICK_TITLE, texts::click_title(name));
+  });
+  when_made(IDC_PRESS_TITLE, [this, name = keys::name_of(f.hotkeys.code(RunnerHotkeys::Press))] {
+    set_text(IDC_PRESS_TITLE, texts::press_title(name));
+  });
   const net::Welcome welcome = net::welcome_choice(settings_.on(settings::Key::WelcomeOff), values_.notices);
-  if (welcome == net::Welcome::kSwitchedOff) {
-    CheckDlgButton(pages_[3]->hwnd(), IDC_NO_WELCOME, BST_CHECKED);
-  } else if (welcome == net::Welcome::kOpen) {
+  when_made(IDC_NO_WELCOME, [this, welcome, keys_off = settings_.on(settings::Key::DesktopKeysOff)] {
+    ShowWindow(control(IDC_NO_DESKTOP_KEYS), SW_SHOW);
+    ShowWindow(control(IDC_NO_WELCOME), SW_SHOW);
+    HWND page = GetParent(control(IDC_NO_WELCOME));
+    if (welcome == net::Welcome::kSwitchedOff) CheckDlgButton(page, IDC_NO_WELCOME, BST_CHECKED);
+    CheckDlgButton(page, IDC_NO_DESKTOP_KEYS, keys_off ? BST_CHECKED : BST_UNCHECKED);
+  });
+  if (welcome == net::Welcome::kOpen) {
     net::WinInetClient web;
     f.welcome.open(hwnd_, web, values_.notices.welcome_img, values_.notices.welcome_img_url, *f.launcher);
   }
-  CheckDlgButton(pages_[3]->hwnd(), IDC_NO_DESKTOP_KEYS,
-                 settings_.on(settings::Key::DesktopKeysOff) ? BST_CHECKED : BST_UNCHECKED);
   startup_trace::mark("first log lines, page set-up");
   // 11. Enhanced input component.
   if (!enhanced_.load(values_.temp_dir).empty()) {
@@ -309,6 +385,11 @@ INT_PTR MainWindow::on_message(UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     default:
+      static const UINT make_control = test_seams_enabled() ? RegisterWindowMessageW(kMakeControlMessage) : 0;
+      if (make_control && msg == make_control) {
+        SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, control(static_cast<int>(wp)) ? 1 : 0);
+        return TRUE;
+      }
       // The features' timers and their own messages.
       if (msg == WM_TIMER || msg >= WM_APP) {
         for (const Features::Row& row : f.table())

@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -46,11 +48,14 @@ class MainWindow final : public ui::Window {
 
   // ui::Window
   HWND hwnd() const override { return hwnd_; }
+  // A control of a page not made yet makes that page (on the UI thread; elsewhere nullptr).
   HWND control(int id) const override;
+  HWND made_control(int id) const override;
+  void when_made(int control_id, std::function<void()> fill) override;
   const settings::Store& settings() const override { return settings_; }
   EditStatusLog& log() override { return *log_; }
   const UiDispatcher& ui() const override { return ui_; }
-  bool initializing() const override { return initializing_; }
+  bool initializing() const override { return initializing_ || filling_ > 0; }
   bool exiting() const override { return exiting_; }
   void set_topmost(bool on) override;
   using ui::Window::message;
@@ -67,6 +72,11 @@ class MainWindow final : public ui::Window {
   void on_created();
   void start_features(int step);
   void create_pages();
+  // Only the page shown first is made at start; each other one when it is first shown or one of
+  // its controls is first asked for, and then filled by what the features queued for it.
+  Page* make_page_now(int index) const;
+  int page_of(int control_id) const;
+  void layout_page(HWND page) const;
   void layout_pages();
   bool side_button_running(int id);
   void open_movie_page();
@@ -79,8 +89,12 @@ class MainWindow final : public ui::Window {
   HWND hwnd_ = nullptr;
   std::unique_ptr<EditStatusLog> log_;
   std::unique_ptr<Features> features_;
-  std::array<std::unique_ptr<Page>, kPageCount> pages_;
-  std::unordered_map<int, HWND> controls_;
+  // Made on demand, from const lookups too.
+  mutable std::array<std::unique_ptr<Page>, kPageCount> pages_;
+  mutable std::unordered_map<int, HWND> controls_;
+  mutable std::array<std::vector<std::function<void()>>, kPageCount> fills_;
+  mutable int filling_ = 0;
+  std::unordered_map<int, int> page_of_;  // control ID -> page, read from the page templates
   int current_page_ = 0;
   bool activated_ = false;  // the first activation has been handled
   bool first_paint_marked_ = false;

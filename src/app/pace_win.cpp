@@ -14,28 +14,33 @@ std::wstring speed_item(int percent) { return widen(std::to_string(percent) + "%
 
 void PaceControls::load() {
   const settings::Store& st = window_.settings();
-  HWND speed = window_.control(IDC_PLAY_SPEED);
-  SendMessageW(speed, CB_RESETCONTENT, 0, 0);
-  for (int s : playback::kSpeeds) SendMessageW(speed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed_item(s).c_str()));
-  // A stored speed between the items plays as stored; the box then shows none selected.
-  const int stored = playback::speed_from_text(st.text(settings::Key::PlaySpeed));
-  const auto item = SendMessageW(speed, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(speed_item(stored).c_str()));
-  SendMessageW(speed, CB_SETCURSEL, item == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(item), 0);
   const playback::Pace defaults;
-  CheckDlgButton(GetParent(window_.control(IDC_JITTER_ON)), IDC_JITTER_ON,
-                 st.on(settings::Key::JitterOn) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(GetParent(window_.control(IDC_TIMEOUT_STOPS)), IDC_TIMEOUT_STOPS,
-                 st.on(settings::Key::TimeoutStops) ? BST_CHECKED : BST_UNCHECKED);
-  SendMessageW(window_.control(IDC_JITTER_DELAY), EM_LIMITTEXT, 2, 0);
-  SendMessageW(window_.control(IDC_JITTER_PX), EM_LIMITTEXT, 2, 0);
-  window_.set_text(IDC_JITTER_DELAY, std::to_string(playback::jitter_from_text(
-                                         st.text(settings::Key::JitterDelay), defaults.jitter_delay)));
-  window_.set_text(IDC_JITTER_PX, std::to_string(playback::jitter_from_text(st.text(settings::Key::JitterPx),
-                                                                            defaults.jitter_px)));
-  take();
-  std::lock_guard lock(lock_);
-  pace_.speed = stored;
+  // Held from the settings at once: a run may start before the page is made.
+  {
+    std::lock_guard lock(lock_);
+    pace_.speed = playback::speed_from_text(st.text(settings::Key::PlaySpeed));
+    pace_.jitter = st.on(settings::Key::JitterOn);
+    pace_.timeout_stops = st.on(settings::Key::TimeoutStops);
+    pace_.jitter_delay = playback::jitter_from_text(st.text(settings::Key::JitterDelay), defaults.jitter_delay);
+    pace_.jitter_px = playback::jitter_from_text(st.text(settings::Key::JitterPx), defaults.jitter_px);
+  }
+  window_.when_made(IDC_PLAY_SPEED, [this] {
+    const playback::Pace p = pace();
+    HWND speed = window_.control(IDC_PLAY_SPEED);
+    SendMessageW(speed, CB_RESETCONTENT, 0, 0);
+    for (int s : playback::kSpeeds) SendMessageW(speed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed_item(s).c_str()));
+    // A stored speed between the items plays as stored; the box then shows none selected.
+    const auto item = SendMessageW(speed, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(speed_item(p.speed).c_str()));
+    SendMessageW(speed, CB_SETCURSEL, item == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(item), 0);
+    CheckDlgButton(GetParent(window_.control(IDC_JITTER_ON)), IDC_JITTER_ON, p.jitter ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(GetParent(window_.control(IDC_TIMEOUT_STOPS)), IDC_TIMEOUT_STOPS,
+                   p.timeout_stops ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageW(window_.control(IDC_JITTER_DELAY), EM_LIMITTEXT, 2, 0);
+    SendMessageW(window_.control(IDC_JITTER_PX), EM_LIMITTEXT, 2, 0);
+    window_.set_text(IDC_JITTER_DELAY, std::to_string(p.jitter_delay));
+    window_.set_text(IDC_JITTER_PX, std::to_string(p.jitter_px));
+  });
 }
 
 bool PaceControls::on_command(int id, int code) {

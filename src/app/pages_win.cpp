@@ -395,6 +395,13 @@ class PlainPage final : public Page {
 
 void show_extension_view(HWND apps_page, bool local) { AppsPage::show_view(apps_page, local); }
 
+int page_template(int index) {
+  static constexpr int kTemplates[] = {IDD_PAGE_GUAJI,  IDD_PAGE_PROCESS, IDD_PAGE_RESERVED, IDD_PAGE_SETTINGS,
+                                       IDD_PAGE_CLICK,  IDD_PAGE_KEYPRESS, IDD_PAGE_PROGRAM, IDD_PAGE_HELP,
+                                       IDD_PAGE_APPS,   IDD_PAGE_PLAN};
+  return kTemplates[index];
+}
+
 std::unique_ptr<Page> make_page(int index, MainWindow& window, Features& features) {
   switch (index) {
     case 0: return std::make_unique<GuajiPage>(window, features);

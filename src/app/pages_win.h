@@ -34,6 +34,7 @@ class Page {
 };
 
 std::unique_ptr<Page> make_page(int index, MainWindow& window, Features& features);
+int page_template(int index);  // the dialog resource of page `index`
 
 // Checks the radio button of the chosen extension list and shows that list only.
 void show_extension_view(HWND apps_page, bool local);

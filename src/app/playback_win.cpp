@@ -70,8 +70,8 @@ class HangupRunner::Host final : public playback::ProgramHost {
   Host(const HangupShell& shell, const Controls& controls, playback::Run& run, std::shared_ptr<Display> display,
        std::shared_ptr<LogOwner> owner)
       : shell_(shell), window_(shell.window), controls_(controls), run_(run), display_(std::move(display)),
-        owner_(std::move(owner)), mouse_first_(window_.control_text(IDC_MOUSE_TYPE)),
-        keyboard_first_(window_.control_text(IDC_KEYBOARD_TYPE)),
+        owner_(std::move(owner)), mouse_first_(window_.input_type_text(IDC_MOUSE_TYPE)),
+        keyboard_first_(window_.input_type_text(IDC_KEYBOARD_TYPE)),
         seed_(static_cast<uint32_t>(window_.settings().number(settings::Key::JitterSeed))) {}
 
   std::string mouse_type_text() override { return first_or_read(mouse_first_, IDC_MOUSE_TYPE); }
@@ -142,7 +142,11 @@ class HangupRunner::Host final : public playback::ProgramHost {
     return s;
   }
   std::string first_or_read(std::optional<std::string>& first, int id) {
-    if (!first) return read_text(id);
+    if (!first) {
+      std::string s;
+      window_.ui().call([&] { s = window_.input_type_text(id); });
+      return s;
+    }
     std::string s = std::move(*first);
     first.reset();
     return s;

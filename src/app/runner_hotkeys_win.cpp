@@ -51,12 +51,14 @@ void RunnerHotkeys::start() {
                                              d.id);
     if (!ok) {
       window_.log().append(texts::hotkey_failed_line(d.runner, name));
-      window_.set_text(kHintIds[r], texts::kHotkeyInvalid);
+      window_.when_made(kHintIds[r], [this, id = kHintIds[r]] { window_.set_text(id, texts::kHotkeyInvalid); });
       continue;
     }
     s.name = name;
     s.registered_code = s.code;
-    window_.set_text(kHintIds[r], r == Press ? "Alt + " + name : name);
+    window_.when_made(kHintIds[r], [this, id = kHintIds[r], hint = r == Press ? "Alt + " + name : name] {
+      window_.set_text(id, hint);
+    });
     if (r == Hangup) window_.set_text(IDC_BUTTON_GUAJI, texts::guaji_caption(name));
   }
 }

@@ -26,28 +26,37 @@ struct Scheduler::DialogArgs {
   std::optional<int> update_row;  // mode "update": the row being edited
 };
 
+// The plans live in list_ from the start; the page shows them once it is made.
 void Scheduler::attach() {
-  HWND plan_page = GetParent(window_.control(IDC_PLAN_LIST));
-  list_ = VirtualReportList(GetDlgItem(plan_page, IDC_PLAN_LIST));
-  type_box_ = GetDlgItem(plan_page, IDC_PLAN_TYPE);
-  ListView_SetExtendedListViewStyle(list_.hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  int i = 0;
-  for (const schedule::Column& c : schedule::plan_columns(schedule::PlanType::Timed)) {
-    std::wstring title = widen(c.title);
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.pszText = title.data();
-    col.cx = c.width;
-    SendMessageW(list_.hwnd(), LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&col));
-  }
-  add_combo_item(type_box_, "定时触发模式");
-  add_combo_item(type_box_, "顺序执行模式");
-  SendMessageW(type_box_, CB_SETCURSEL, 0, 0);
+  window_.when_made(IDC_PLAN_LIST, [this] {
+    HWND plan_page = GetParent(window_.control(IDC_PLAN_LIST));
+    list_.attach(GetDlgItem(plan_page, IDC_PLAN_LIST));
+    HWND type_box = GetDlgItem(plan_page, IDC_PLAN_TYPE);
+    ListView_SetExtendedListViewStyle(list_.hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    int i = 0;
+    for (const schedule::Column& c : schedule::plan_columns(schedule::PlanType::Timed)) {
+      std::wstring title = widen(c.title);
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.pszText = title.data();
+      col.cx = c.width;
+      SendMessageW(list_.hwnd(), LVM_INSERTCOLUMNW, i++, reinterpret_cast<LPARAM>(&col));
+    }
+    add_combo_item(type_box, "定时触发模式");
+    add_combo_item(type_box, "顺序执行模式");
+    SendMessageW(type_box, CB_SETCURSEL, static_cast<WPARAM>(type_index_), 0);
+    list_.set_column_width(kStatusColumn, marked_ ? schedule::kMarkedStatusWidth : 0);
+    type_changed();
+  });
+}
+
+int Scheduler::type_index() const {
+  HWND box = window_.made_control(IDC_PLAN_TYPE);
+  return box ? static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0)) : type_index_;
 }
 
 schedule::PlanType Scheduler::type() const {
-  return SendMessageW(type_box_, CB_GETCURSEL, 0, 0) == 1 ? schedule::PlanType::Sequential
-                                                          : schedule::PlanType::Timed;
+  return type_index() == 1 ? schedule::PlanType::Sequential : schedule::PlanType::Timed;
 }
 
 void Scheduler::type_changed() { list_.set_column_width(kTimeColumn, schedule::time_column_width(type())); }
@@ -85,14 +94,17 @@ void Scheduler::load() {
     rows.push_back({p.time, p.script, never ? std::string(schedule::kInvalidTimeStatus) : std::string()});
   }
   list_.append_rows(std::move(rows));
+  marked_ = marked;
   list_.set_column_width(kStatusColumn, marked ? schedule::kMarkedStatusWidth : 0);
   if (auto t = schedule::parse_plan_type(window_.settings().text(settings::Key::PlanType))) {
-    SendMessageW(type_box_, CB_SETCURSEL, static_cast<WPARAM>(*t), 0);
+    type_index_ = static_cast<int>(*t);
+    if (HWND box = window_.made_control(IDC_PLAN_TYPE)) SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(*t), 0);
     type_changed();
   }
-  HWND box = window_.control(IDC_PLAN_ENABLE);
-  CheckDlgButton(GetParent(box), IDC_PLAN_ENABLE,
-                 window_.settings().on(settings::Key::PlanStatus) ? BST_CHECKED : BST_UNCHECKED);
+  window_.when_made(IDC_PLAN_ENABLE, [this, on = window_.settings().on(settings::Key::PlanStatus)] {
+    HWND box = window_.control(IDC_PLAN_ENABLE);
+    CheckDlgButton(GetParent(box), IDC_PLAN_ENABLE, on ? BST_CHECKED : BST_UNCHECKED);
+  });
 }
 
 void Scheduler::show_not_loaded() {
@@ -127,7 +139,7 @@ void Scheduler::enable_clicked() {
 playback::Plan Scheduler::plan() const {
   HWND box = window_.control(IDC_PLAN_ENABLE);
   if (IsDlgButtonChecked(GetParent(box), IDC_PLAN_ENABLE) != BST_CHECKED) return playback::Plan::None;
-  switch (SendMessageW(type_box_, CB_GETCURSEL, 0, 0)) {
+  switch (type_index()) {
     case 0: return playback::Plan::TimedTrigger;
     case 1: return playback::Plan::Sequential;
     default: return playback::Plan::Other;

@@ -70,7 +70,9 @@ class Scheduler final : public ui::Feature {
   ui::Window& window_;
   Shell shell_;
   VirtualReportList list_;  // LVS_OWNERDATA: 10,000 plans go in at once
-  HWND type_box_ = nullptr;
+  int type_index() const;  // the type box's choice, or the stored one while the page is not made
+  int type_index_ = 0;
+  bool marked_ = false;  // a row's time is never shown by the clock: the status column shows
   schedule::PlanTrigger trigger_;
   schedule::PlanCursor cursor_;
   HWND dialog_ = nullptr;

@@ -20,14 +20,16 @@
 namespace sk {
 
 void WindowPresentation::set_up_tray() {
-  TrayIcon& tray = shell_.tray;
-  tray.add(window_.hwnd(), {}, kTitle);
-  // The sweep moves the pointer over every icon of the shell's tray, one message to the shell each:
-  // nothing the first screen needs, so it waits until the window is up.
+  // The icon (a synchronous call into the shell) and the sweep, which moves the pointer over every
+  // icon of the shell's tray with one message to the shell each: nothing the first screen needs, so
+  // they wait until the window is up.
   window_.ui().defer([this] {
-    if (!window_.exiting()) shell_.tray.sweep(false);
+    if (window_.exiting()) return;
+    TrayIcon& tray = shell_.tray;
+    tray.add(window_.hwnd(), {}, kTitle);
+    tray.sweep(false);
+    tray.route_events([this](int code) { on_tray_event(code); });
   });
-  tray.route_events([this](int code) { on_tray_event(code); });
 }
 
 void WindowPresentation::on_tray_event(int code) {
@@ -162,7 +164,8 @@ void WindowPresentation::apply_start_background() {
   if (!shown && start.skin) shown = show_picture(skin_bytes(*start.skin));
   if (!shown && start.custom) shown = show_picture(skin_bytes(skin_));
   if (!shown) show_picture({});
-  window_.set_text(IDC_CUSTOM_BG, start.custom ? narrow(custom_path().wstring()) : std::string());
+  custom_box_ = start.custom ? narrow(custom_path().wstring()) : std::string();
+  window_.when_made(IDC_CUSTOM_BG, [this] { window_.set_text(IDC_CUSTOM_BG, custom_box_); });
 }
 
 void WindowPresentation::next_skin() {
@@ -172,7 +175,10 @@ void WindowPresentation::next_skin() {
   skin_ = step.skin;
   if (step.delete_custom) {
     std::filesystem::remove(custom_path(), ec);
-    if (!std::filesystem::exists(custom_path(), ec)) window_.set_text(IDC_CUSTOM_BG, "");
+    if (!std::filesystem::exists(custom_path(), ec)) {
+      custom_box_.clear();
+      if (window_.made_control(IDC_CUSTOM_BG)) window_.set_text(IDC_CUSTOM_BG, "");
+    }
   }
   if (!show_picture(skin_bytes(skin_))) show_picture({});
   custom_bytes_ = {};

@@ -85,6 +85,7 @@ class WindowPresentation {
   // custom_bytes_. Only its scaled form is kept decoded, at one size.
   std::span<const uint8_t> source_;
   std::vector<uint8_t> custom_bytes_;
+  std::string custom_box_;  // what the settings page's "custom background" box shows
   GdiHandle scaled_;  // the picture at the window's client size
   MemoryDc scaled_dc_;  // holds scaled_; goes before it
   SIZE scaled_size_{};

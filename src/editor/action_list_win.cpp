@@ -47,6 +47,8 @@ editor::Selection without_row(editor::Selection s, size_t at) {
 void ActionList::attach(HWND list) {
   list_ = list;
   SetWindowSubclass(list_, &ActionList::key_proc, kKeySubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // Rows loaded before the list was made.
+  if (!rows_.empty()) SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
 }
 
 LRESULT CALLBACK ActionList::key_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {

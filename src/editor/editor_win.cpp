@@ -315,7 +315,10 @@ bool ScriptEditor::on_command(int id, int code) {
 void ScriptEditor::attach() {
   shell_.rows.on_key([this](int vk, bool ctrl) { return on_list_key(vk, ctrl); });
   shell_.rows.on_modified([this](bool modified) {
-    ShowWindow(window_.control(IDC_SCRIPT_MODIFIED), modified ? SW_SHOWNA : SW_HIDE);
+    if (HWND mark = window_.made_control(IDC_SCRIPT_MODIFIED)) ShowWindow(mark, modified ? SW_SHOWNA : SW_HIDE);
+  });
+  window_.when_made(IDC_SCRIPT_MODIFIED, [this] {
+    ShowWindow(window_.control(IDC_SCRIPT_MODIFIED), shell_.rows.modified() ? SW_SHOWNA : SW_HIDE);
   });
 }
 

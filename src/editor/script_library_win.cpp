@@ -26,40 +26,61 @@ struct ScriptLibrary::Loaded {
 
 ScriptLibrary::~ScriptLibrary() { finish(2000); }
 
-std::vector<std::string> ScriptLibrary::items() const {
-  std::vector<std::string> out;
-  const auto n = SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) out.push_back(window_.combo_item(IDC_SCRIPT_LIST, i));
-  return out;
+std::vector<std::string> ScriptLibrary::items() const { return names_; }
+
+void ScriptLibrary::attach() {
+  window_.when_made(IDC_SCRIPT_LIST, [this] {
+    show_names();
+    SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(selected_), 0);
+  });
 }
 
 int ScriptLibrary::list() {
-  if (listing_) return static_cast<int>(SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_GETCOUNT, 0, 0));
+  if (listing_) return static_cast<int>(names_.size());
   listing_ = true;
-  HWND combo = window_.control(IDC_SCRIPT_LIST);
   std::vector<std::string> names;
   {
     // A long listing keeps the window alive; a quit met meanwhile is kept for the main loop.
     MessagePump pump;
     names = script::list_scripts(program_dir_, [&pump] { pump.serve(); });
   }
+  names_ = std::move(names);
+  selected_ = -1;
+  show_names();
+  listing_ = false;
+  return static_cast<int>(names_.size());
+}
+
+void ScriptLibrary::show_names() {
+  HWND combo = window_.made_control(IDC_SCRIPT_LIST);
+  if (!combo) return;
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (size_t i = 0; i < names.size(); ++i) {
-    auto at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(names[i]).c_str()));
+  for (size_t i = 0; i < names_.size(); ++i) {
+    auto at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(names_[i]).c_str()));
     SendMessageW(combo, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
   }
-  listing_ = false;
-  return static_cast<int>(names.size());
+}
+
+void ScriptLibrary::select(int index) {
+  selected_ = index;
+  if (HWND combo = window_.made_control(IDC_SCRIPT_LIST))
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int ScriptLibrary::selection() const {
+  HWND combo = window_.made_control(IDC_SCRIPT_LIST);
+  return combo ? static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)) : selected_;
 }
 
 void ScriptLibrary::start() {
   if (list() <= 0) return;
-  SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, 0, 0);
-  load(window_.combo_item(IDC_SCRIPT_LIST, 0));
+  select(0);
+  load(names_.front());
 }
 
 void ScriptLibrary::list_keeping_selection() {
-  const std::string selected = window_.control_text(IDC_SCRIPT_LIST);
+  const int at = selection();
+  const std::string selected = at >= 0 && static_cast<size_t>(at) < names_.size() ? names_[static_cast<size_t>(at)] : std::string();
   list();
   if (!selected.empty()) select_by_name(selected);
 }
@@ -96,8 +117,7 @@ void ScriptLibrary::saved_as(const std::string& name) {
 }
 
 void ScriptLibrary::select_current() {
-  if (current_.empty() || select_by_name(current_) < 0)
-    SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  if (current_.empty() || select_by_name(current_) < 0) select(-1);
 }
 
 void ScriptLibrary::load_now(std::string_view name) {
@@ -113,7 +133,7 @@ void ScriptLibrary::apply(Loaded& loaded) {
     window_.message(script::too_large_message(loaded.name), script::kSaveMessageTitle, MB_ICONWARNING);
     return;
   }
-  if (s.found) window_.set_text(IDC_REPEAT_COUNT, s.repeat_count);
+  if (s.found) window_.when_made(IDC_REPEAT_COUNT, [this, count = s.repeat_count] { window_.set_text(IDC_REPEAT_COUNT, count); });
   rows_.set_rows(std::move(s.rows));
 }
 
@@ -123,13 +143,12 @@ bool ScriptLibrary::finish(DWORD timeout_ms) {
 }
 
 void ScriptLibrary::delete_current() {
-  HWND combo = window_.control(IDC_SCRIPT_LIST);
-  const auto sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (sel < 0) {
+  const int sel = selection();
+  if (sel < 0 || static_cast<size_t>(sel) >= names_.size()) {
     rows_.clear();
     return;
   }
-  const std::string name = window_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel));
+  const std::string name = names_[static_cast<size_t>(sel)];
   const std::filesystem::path file = script::script_path(program_dir_, name);
   std::error_code ec;
   std::filesystem::remove(file, ec);
@@ -146,8 +165,8 @@ void ScriptLibrary::delete_current() {
 }
 
 int ScriptLibrary::select_by_name(std::string_view name) {
-  const int i = script::select_by_name(items(), name);
-  SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  const int i = script::select_by_name(names_, name);
+  select(i);
   return i;
 }
 

@@ -46,16 +46,23 @@ class ScriptLibrary final : public ui::Feature {
   std::vector<std::string> items() const;
   // Exit: waits, serving messages, at most timeout_ms for a load still reading.
   bool finish(DWORD timeout_ms) override;
+  // The names are kept here; the drop-down shows them once its page is made.
+  void attach() override;
   // Start-up: the list is filled and its first script loaded.
   void start() override;
 
  private:
   struct Loaded;
   void apply(Loaded& loaded);
+  void show_names();       // into the drop-down, when it is made
+  void select(int index);  // -1: none
+  int selection() const;
   ui::Window& window_;
   ActionList& rows_;
   const std::filesystem::path program_dir_;
   bool listing_ = false;
+  std::vector<std::string> names_;  // the drop-down's items, in its order
+  int selected_ = -1;               // its selection while it is not made
   unsigned generation_ = 0;  // the latest load; an older one's rows are dropped
   std::string current_;
   std::unique_ptr<Worker> loader_;

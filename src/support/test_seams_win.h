@@ -25,4 +25,9 @@ std::optional<std::wstring> test_seam(const wchar_t* name);
 // longer than `limit_ms`, and `limit_ms` itself without the seam.
 uint32_t seamed_request_limit(uint32_t limit_ms);
 
+// A registered message the tests' driver sends the main window for a control of a page not made yet
+// (wParam: the control's ID): the page is made as the program's own first use would make it. Honoured
+// only with the seams enabled.
+inline constexpr const wchar_t* kMakeControlMessage = L"SlateKeeper.MakeControl";
+
 }  // namespace sk

@@ -40,6 +40,10 @@ class VirtualReportList {
  public:
   VirtualReportList() = default;
   explicit VirtualReportList(HWND list) : list_(list) {}
+  void attach(HWND list) {  // the view, made after the rows
+    list_ = list;
+    counted();
+  }
   HWND hwnd() const { return list_; }
 
   int count() const { return static_cast<int>(rows_.size()); }

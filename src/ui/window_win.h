@@ -5,6 +5,7 @@
 // in by the main window, so the calls between features can be read in one place.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ class Window {
 
   virtual HWND hwnd() const = 0;
   virtual HWND control(int id) const = 0;  // any named control of the window or its pages
+  // The control only if its page has been made: for looks that must not make a page.
+  virtual HWND made_control(int id) const = 0;
+  // Runs fill now when the page holding control_id exists, else right after that page is made and
+  // before anyone gets its controls: what a feature shows on a page not made yet. Fills run in the
+  // order queued, with initializing() true.
+  virtual void when_made(int control_id, std::function<void()> fill) = 0;
   virtual const settings::Store& settings() const = 0;
   virtual EditStatusLog& log() = 0;
   virtual const UiDispatcher& ui() const = 0;
@@ -45,6 +52,11 @@ class Window {
 
   void set_text(int id, std::string_view utf8);
   std::string control_text(int id) const;
+  // The control's text, or `unmade` while its page is not made (what the page would be filled with).
+  std::string made_text_or(int id, std::string_view unmade) const;
+  // The mouse or keyboard type box (IDC_MOUSE_TYPE, IDC_KEYBOARD_TYPE) without making its page: every
+  // change of the box is stored, so the stored value stands in until then.
+  std::string input_type_text(int id) const;
   std::string combo_item(int id, int index) const;
 
  protected:

@@ -839,8 +839,14 @@ HWND App::main_window() const {
 
 Control App::control(std::string_view name, Ms timeout) const {
   const int id = control_id(name);
-  HWND found = nullptr;
-  if (!wait_until([&] { return (found = find_descendant(main_window(), id)) != nullptr; }, timeout))
+  HWND found = find_descendant(main_window(), id);
+  if (!found) {
+    // Pages other than the first are made when first used: ask for this control's page.
+    static const UINT make = RegisterWindowMessageW(sk::kMakeControlMessage);
+    DWORD_PTR made = 0;
+    SendMessageTimeoutW(main_window(), make, static_cast<WPARAM>(id), 0, SMTO_NORMAL, 5000, &made);
+  }
+  if (!found && !wait_until([&] { return (found = find_descendant(main_window(), id)) != nullptr; }, timeout))
     fail("control " + std::string(name) + " (ID " + std::to_string(id) + ") not found in the main window");
   return Control(found, std::string(name));
 }

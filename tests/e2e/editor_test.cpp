@@ -298,7 +298,7 @@ TEST_F(Editor, RowsCopyAndPasteAsTextBetweenScriptsAndOtherTextIsCounted) {
   EXPECT_EQ(list_rows(list()), (std::vector<std::string>{"s-1,1:20;|row", "j-66,0:10;|row", "j-67,0:10;|row"}));
 
   ASSERT_TRUE(sk::ui::set_clipboard_text(nullptr, L"j2-17,49:300;\tcopy all\r\nnot a row\r\n\r\ny-1,2:3;\r\n"));
-  click_row(5);
+  click_row(6);  // not where the last click was: two clicks there in time make a double click
   xdo::key("ctrl+v");
   const MsgBox box = app->wait_message_box("霜岭编程");
   EXPECT_EQ(box.text, "已粘贴 2 行动作，跳过 1 行不是动作代码的文字。");

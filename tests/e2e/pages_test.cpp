@@ -16,7 +16,7 @@ namespace {
 // Every value differs from its default, so a page that missed the settings shows it.
 constexpr char kSettings[] =
     "[config]\r\nGkey=35\r\nJkey=120\r\nmouse_type=1\r\nkeyboard_type=1\r\nguard_process=game.exe\r\nguard_status=1\r\n"
-    "xnkjj=1\r\n[click]\r\ntype=0\r\nkeyboard=A\r\ntimer=250\r\n[LianAn]\r\nk1_key=B\r\nk1_timer=2.5\r\nk1_box=1\r\n"
+    "xnkjj=1\r\nplay_speed=200\r\njitter_on=1\r\njitter_delay=25\r\ntimeout_stops=1\r\n[click]\r\ntype=0\r\nkeyboard=A\r\ntimer=250\r\n[LianAn]\r\nk1_key=B\r\nk1_timer=2.5\r\nk1_box=1\r\n"
     "[plugin]\r\nview=local\r\n[plan]\r\nplan_type=task\r\nplan_status=enable\r\n";
 
 constexpr char kScript[] =
@@ -80,13 +80,19 @@ TEST(Pages, EachPageShownForTheFirstTimeHoldsTheSettings) {
       {"button_do_lianan", 5, {{"连按键码_1", Text{"B"}}, {"连按间隔_1", Text{"2.5"}}, {"连按开关_1", Checked{true}}}},
       {"button_do_code", 6,
        {{"循环次数_编辑框", Text{"7"}}, {"组合框_脚本列表", ComboSelection{0}}, {"超级列表框1", ListRows{2}},
-        {"选择框_启用计划", Checked{true}}}},
+        {"选择框_启用计划", Checked{true}}, {"组合框_回放速度", ComboSelection{4}}, {"选择框_随机化", Checked{true}},
+        {"随机化_延迟", Text{"25"}}, {"选择框_超时停止回放", Checked{true}}, {"组合框_循环类型", ComboSelection{0}}}},
       {"图形按钮5", 7, {}},
       {"button_do_store", 8, {{"单选框_已下载扩展", Checked{true}}, {"单选框_扩展中心", Checked{false}}}},
       {"button_do_plan", 9, {{"组合框_脚本计划类型", ComboSelection{1}}}},
   };
   const Control tab = app.control("选择夹1");
   for (const PageCase& page : pages) {
+    // Only the first page is made at start; the others when first shown.
+    if (page.index != 0 && !page.fields.empty()) {
+      EXPECT_EQ(find_descendant(app.main_window(), control_id(page.fields.front().control)), nullptr)
+          << page.button << " was made before it was shown";
+    }
     app.control(page.button).click();
     EXPECT_EQ(tab.tab_selection(), page.index) << page.button;
     for (const Field& f : page.fields) expect_field(app, page, f);
@@ -96,14 +102,17 @@ TEST(Pages, EachPageShownForTheFirstTimeHoldsTheSettings) {
 }
 
 // The auto-clicker's hotkey starts and stops it while only the first page has been shown: its
-// running box, on the clicker's page, follows.
+// page is made by the hotkey, holding the stored settings, and its running box follows.
 TEST(Pages, ARunnerHotkeyWorksOnAPageNotShownYet) {
   ProgramDir dir;
   dir.write("sl.ini", "[click]\r\ntype=0\r\nkeyboard=A\r\ntimer=1000\r\n");
   App app = App::start(dir);
-  const Control running = app.control("选择框_进频");
-  EXPECT_FALSE(running.visible());
+  EXPECT_EQ(find_descendant(app.main_window(), control_id("选择框_进频")), nullptr) << "the clicker's page was made at start";
   xdo::key("Pause");
+  EXPECT_TRUE(wait_until([&] { return find_descendant(app.main_window(), control_id("选择框_进频")) != nullptr; }, 3000ms));
+  const Control running = app.control("选择框_进频");
+  EXPECT_EQ(app.control("编辑框_连点频率").text(), "1000");
+  EXPECT_FALSE(running.visible());
   EXPECT_TRUE(wait_until([&] { return running.checked(); }, 3000ms));
   xdo::key("Pause");
   EXPECT_TRUE(wait_until([&] { return !running.checked(); }, 3000ms));
