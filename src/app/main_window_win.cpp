@@ -218,6 +218,7 @@ void MainWindow::start_features(int step) {
 }
 
 void MainWindow::on_created() {
+  startup_trace::mark("main window made");
   initializing_ = true;
   Features& f = *features_;
   create_pages();

@@ -219,7 +219,6 @@ bool WindowPresentation::show_picture(std::span<const uint8_t> source) {
 }
 
 void WindowPresentation::drop_scaled() {
-  brush_.reset();
   scaled_.reset();
   scaled_bits_ = nullptr;
   scaled_size_ = {};
@@ -263,7 +262,6 @@ bool WindowPresentation::install(GdiHandle dib, uint32_t* bits, SIZE size, uint6
   scaled_bits_ = bits;
   scaled_size_ = size;
   scaled_key_ = key;
-  brush_.reset(CreatePatternBrush(static_cast<HBITMAP>(scaled_.get())));
   return true;
 }
 
@@ -309,22 +307,25 @@ bool WindowPresentation::paint_background(HWND window, HDC dc) {
 }
 
 HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text_colour) {
+  // Texts, check boxes, radio buttons and links: the picture is copied under them and they draw on
+  // it. (A pattern brush of the picture would be a second copy of it, made at every start.) Boxes to
+  // read or type in, lists and drop-downs keep their own background.
   wchar_t cls[16] = {};
   GetClassNameW(control, cls, 16);
-  if (_wcsicmp(cls, L"Edit") == 0) return nullptr;  // a box to read or type in stays a box
-  if (!ensure_scaled() || !brush_) return nullptr;
+  if (_wcsicmp(cls, L"Static") != 0 && _wcsicmp(cls, L"Button") != 0 && _wcsicmp(cls, L"SysLink") != 0) return nullptr;
+  if (!ensure_scaled()) return nullptr;
   POINT origin{0, 0};
   MapWindowPoints(control, window_.hwnd(), &origin, 1);
-  SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+  RECT r{};
+  GetClientRect(control, &r);
+  BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_.get(), origin.x, origin.y, SRCCOPY);
   SetBkMode(dc, TRANSPARENT);
   if (!keep_text_colour) {
-    RECT r{};
-    GetClientRect(control, &r);
     const std::span<const uint32_t> pixels{scaled_bits_, static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy)};
     SetTextColor(dc, transparent::text_colour_over(
                          image::mean_luma(pixels, scaled_size_.cx, scaled_size_.cy, origin.x, origin.y, r.right, r.bottom)));
   }
-  return static_cast<HBRUSH>(brush_.get());
+  return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
 }  // namespace sk

@@ -56,9 +56,10 @@ class WindowPresentation {
   // The part of the picture beneath `window` (the main window or one of its descendants), painted into
   // `dc` in the window's client coordinates. False without a picture: the window paints as designed.
   bool paint_background(HWND window, HDC dc);
-  // For WM_CTLCOLOR...: the picture as a brush aligned to the control, drawn behind transparent text
-  // in black or white, whichever reads on the picture there (unless `keep_text_colour`); nullptr
-  // without a picture, and for edit boxes (the status log too), which keep their own opaque ground.
+  // For WM_CTLCOLOR...: the picture beneath a text, check box, radio button or link copied into `dc`,
+  // its text transparent in black or white, whichever reads on the picture there (unless
+  // `keep_text_colour`), and the hollow brush; nullptr without a picture, and for edit boxes (the
+  // status log too), lists and drop-downs, which keep their own opaque ground.
   HBRUSH background_brush(HWND control, HDC dc, bool keep_text_colour = false);
   // The status-log line for a custom picture that could not be decoded at start-up, once.
   std::optional<std::string> take_start_problem() { return std::exchange(start_problem_, std::nullopt); }
@@ -91,7 +92,6 @@ class WindowPresentation {
   SIZE scaled_size_{};
   uint32_t* scaled_bits_ = nullptr;  // scaled_'s pixels, for the brightness beneath a text
   uint64_t scaled_key_ = 0;
-  GdiHandle brush_;
   std::optional<std::string> start_problem_;
 };
 
