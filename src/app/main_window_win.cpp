@@ -68,6 +68,7 @@ bool MainWindow::create() {
   std::wstring cls = widen(kMainWindowClass);
   wc.lpszClassName = cls.c_str();
   if (!RegisterClassExW(&wc)) return false;
+  startup_trace::mark("window class");
   hwnd_ = CreateDialogParamW(wc.hInstance, MAKEINTRESOURCEW(IDD_MAIN), nullptr,
                              &MainWindow::dialog_proc, reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return false;
