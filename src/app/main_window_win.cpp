@@ -124,20 +124,24 @@ Page* MainWindow::make_page_now(int index) const {
   if (page) return page.get();
   if (!ui_.on_ui_thread() || !hwnd_) return nullptr;
   auto* self = const_cast<MainWindow*>(this);
+  // Made and filled as the creation sequence made it: nothing set here is the user's change.
+  ++filling_;
   page = make_page(index, *self, *features_);
   HWND made = page->create(hwnd_);
-  if (!made) return page.get();
+  if (!made) {
+    --filling_;
+    return page.get();
+  }
   layout_page(made);
   std::unordered_map<int, HWND> found;
   EnumChildWindows(made, &collect_control, reinterpret_cast<LPARAM>(&found));
-  controls_.merge(found);
   // Check boxes and radio buttons drawn over the background.
   for (const auto& [id, control] : found)
     if (std::find(std::begin(kTransparentIds), std::end(kTransparentIds), id) != std::end(kTransparentIds))
       make_transparent(control);
+  controls_.merge(found);
   startup_trace::mark(kPageTitles[index]);
   // What the features keep for this page; a fill may queue more or make another page.
-  ++filling_;
   for (size_t i = 0; i < fills_[static_cast<size_t>(index)].size(); ++i) {
     auto fill = std::move(fills_[static_cast<size_t>(index)][i]);
     fill();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -86,6 +87,12 @@ TEST(Pages, EachPageShownForTheFirstTimeHoldsTheSettings) {
       {"button_do_store", 8, {{"单选框_已下载扩展", Checked{true}}, {"单选框_扩展中心", Checked{false}}}},
       {"button_do_plan", 9, {{"组合框_脚本计划类型", ComboSelection{1}}}},
   };
+  // The check boxes and radio buttons drawn over the picture, made so with their page.
+  const std::vector<std::pair<int, const char*>> drawn_over = {
+      {0, "模式_挂机自定义"}, {0, "模式_通用"}, {0, "选择框_定时停止挂机"}, {0, "选择框_定时关机"},
+      {0, "选择框_延迟1分钟"}, {1, "选择框_守护进程"}, {3, "选择框4"}, {3, "选择框9"},
+      {4, "单选框_连点鼠标"}, {4, "单选框_连点键盘"}, {6, "选择框_启用计划"}, {6, "选择框_随机化"},
+      {6, "选择框_超时停止回放"}, {8, "单选框_扩展中心"}, {8, "单选框_已下载扩展"}};
   const Control tab = app.control("选择夹1");
   for (const PageCase& page : pages) {
     // Only the first page is made at start; the others when first shown.
@@ -96,6 +103,10 @@ TEST(Pages, EachPageShownForTheFirstTimeHoldsTheSettings) {
     app.control(page.button).click();
     EXPECT_EQ(tab.tab_selection(), page.index) << page.button;
     for (const Field& f : page.fields) expect_field(app, page, f);
+    for (const auto& [index, name] : drawn_over) {
+      if (index != page.index) continue;
+      EXPECT_TRUE(GetWindowLongW(app.control(name).hwnd(), GWL_EXSTYLE) & WS_EX_TRANSPARENT) << page.button << ": " << name;
+    }
   }
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
