@@ -2,6 +2,7 @@
 
 #include "app/main_window_win.h"
 #include "record/recorder_win.h"
+#include "script/screen_row.h"
 
 namespace sk {
 
@@ -56,7 +57,7 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
                            library.select_by_name(script);
                            library.load_now(script);
                          }}),
-      hangup({window, action_list,
+      hangup({window, action_list, values.program_dir / script::kPicturesFolder,
               [this] { guards.arm_process_guard(); },
               [this] { return guards.delay_requested(); },
               [this](const std::function<bool()>& run_active) { return guards.delayed_start(run_active); },

@@ -32,9 +32,10 @@ struct HangupRunner::Display {
 // One run with everything its input passes through: the gate, and the ledgers that release what it
 // holds when it stops.
 struct HangupRunner::Active {
-  Active(EnhancedInput& component, const input::Clock& clock, input::Waiter& waiter)
+  Active(EnhancedInput& component, const input::Clock& clock, input::Waiter& waiter,
+         const std::filesystem::path& pictures)
       : sink(run.token()), normal(sink), enhanced(component), normal_held(normal), enhanced_held(enhanced),
-        devices{normal_held, enhanced_held, clock, waiter, &windows, &screen} {}
+        screen(pictures), devices{normal_held, enhanced_held, clock, waiter, &windows, &screen} {}
   void stop() {
     run.stop();
     log_owner->stopped = true;
@@ -194,7 +195,7 @@ bool HangupRunner::start_run(std::unique_ptr<Active>& slot, void (*body)(Active&
     slot->stop();
     stopped_.push_back(std::move(slot));
   }
-  auto a = std::make_unique<Active>(component_, clock_, waiter_);
+  auto a = std::make_unique<Active>(component_, clock_, waiter_, shell_.pictures);
   a->start = std::move(start);
   a->host = std::make_unique<Host>(shell_, controls_, a->run, a->display, a->log_owner);
   Active* raw = a.get();

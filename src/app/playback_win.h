@@ -3,6 +3,7 @@
 // the host each run reads and writes the main window through, and stopping them from stop all.
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
@@ -27,6 +28,7 @@ class EnhancedInput;
 struct HangupShell {
   ui::Window& window;
   ActionList& rows;  // the programming page's action list
+  std::filesystem::path pictures;  // the folder a picture row's file names are looked up in
   // The run guards.
   std::function<void()> arm_process_guard;
   std::function<bool()> delay_requested;

@@ -9,6 +9,7 @@
 #include "support/dib_win.h"
 #include "support/handle_win.h"
 #include "support/image.h"
+#include "support/message_pump_win.h"
 #include "support/ini.h"
 #include "support/wide_win.h"
 #include "ui/controls.h"
@@ -128,15 +129,11 @@ std::optional<image::Image> cut_from_screen() {
   ShowWindow(popup.get(), SW_SHOW);
   SetForegroundWindow(popup.get());
   SetFocus(popup.get());
-  MSG msg;
-  while (!f.done) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // the main loop ends as it was asked
-      return std::nullopt;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  {
+    // A quit met here is handed on to the main loop when the pump goes.
+    MessagePump pump;
+    while (!f.done && !pump.quit_seen()) pump.wait({}, 1000);
+    if (pump.quit_seen()) return std::nullopt;
   }
   if (!f.area) return std::nullopt;
   image::Image cut{f.area->width, f.area->height, {}};
@@ -309,10 +306,15 @@ class ScreenDialog {
   }
 
   void cut() {
-    // The dialog leaves the picture; the windows beneath repaint (each in its own process) first.
+    // The dialog leaves the picture; the windows beneath repaint first, ours among them.
     const HWND dialog = hwnd_;
     ShowWindow(dialog, SW_HIDE);
-    Sleep(250);
+    {
+      MessagePump pump;
+      const ULONGLONG end = ms_now() + 250;
+      for (ULONGLONG now = ms_now(); !pump.quit_seen() && now < end; now = ms_now())
+        pump.wait({}, static_cast<DWORD>(end - now));
+    }
     const std::optional<image::Image> picture = cut_from_screen();
     // The exit sequence may have closed the dialog (and freed this) meanwhile.
     if (!IsWindow(dialog)) return;

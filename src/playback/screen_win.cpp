@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "script/screen_row.h"
 #include "support/image.h"
 #include "support/wide_win.h"
 
@@ -83,19 +82,6 @@ image::PixelsView ScreenCapture::grab(int x, int y, int width, int height, POINT
   if (!copied) return {};
   GdiFlush();
   return {bits_, w, h, width_};
-}
-
-SystemScreen::SystemScreen() {
-  std::wstring exe(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-    if (n < exe.size()) {
-      exe.resize(n);
-      break;
-    }
-    exe.resize(exe.size() * 2);
-  }
-  folder_ = std::filesystem::path(exe).parent_path() / script::kPicturesFolder;
 }
 
 std::optional<uint32_t> SystemScreen::pixel(int x, int y) {

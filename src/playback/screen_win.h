@@ -1,13 +1,14 @@
 #pragma once
 // The screen rows' screen on the system: the searched rectangle copied through one memory DC and DIB
 // section kept between looks (grown when a larger one is asked for), and the pictures of the
-// "pictures" folder beside the exe read once per run.
+// pictures folder read once per run.
 #include <windows.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "playback/screen.h"
 #include "support/picture_search.h"
@@ -36,13 +37,13 @@ class ScreenCapture {
 
 class SystemScreen final : public Screen {
  public:
-  SystemScreen();
+  explicit SystemScreen(std::filesystem::path folder) : folder_(std::move(folder)) {}  // the pictures
   std::optional<uint32_t> pixel(int x, int y) override;
   Sighting find(std::string_view file, int x1, int y1, int x2, int y2, int tolerance) override;
 
  private:
   ScreenCapture capture_;
-  std::filesystem::path folder_;  // the pictures folder beside the exe
+  std::filesystem::path folder_;
   std::map<std::string, std::unique_ptr<image::Needle>, std::less<>> pictures_;  // null: unreadable
 };
 

@@ -10,14 +10,9 @@ void Window::set_text(int id, std::string_view utf8) { ui::set_text(control(id),
 
 std::string Window::control_text(int id) const { return text_of(control(id)); }
 
-std::string Window::made_text_or(int id, std::string_view unmade) const {
-  HWND box = made_control(id);
-  return box ? text_of(box) : std::string(unmade);
-}
-
 std::string Window::input_type_text(int id) const {
-  const auto key = id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType;
-  return made_text_or(id, settings().text(key));
+  if (HWND box = made_control(id)) return text_of(box);
+  return settings().text(id == IDC_MOUSE_TYPE ? settings::Key::MouseType : settings::Key::KeyboardType);
 }
 
 std::string Window::combo_item(int id, int index) const {

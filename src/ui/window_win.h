@@ -52,8 +52,6 @@ class Window {
 
   void set_text(int id, std::string_view utf8);
   std::string control_text(int id) const;
-  // The control's text, or `unmade` while its page is not made (what the page would be filled with).
-  std::string made_text_or(int id, std::string_view unmade) const;
   // The mouse or keyboard type box (IDC_MOUSE_TYPE, IDC_KEYBOARD_TYPE) without making its page: every
   // change of the box is stored, so the stored value stands in until then.
   std::string input_type_text(int id) const;
