@@ -17,6 +17,7 @@
 #include "net/service.h"
 #include "net/web_client_win.h"
 #include "script/local_time_win.h"
+#include "support/dynapi_win.h"
 #include "support/ini.h"
 #include "support/wide_win.h"
 #include "ui/dialog_win.h"
@@ -61,8 +62,12 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   return bytes;
 }
 
-// The file-open dialog with the script filter; nothing when cancelled.
+// The file-open dialog with the script filter; nothing when cancelled. comdlg32 is loaded here, not
+// at start: loading it brings in the print spooler and, under Wine, its whole library stack (4 MiB).
 std::optional<std::filesystem::path> pick_script(HWND owner) {
+  using Open = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const auto open = dynapi::load<Open>(L"comdlg32.dll", "GetOpenFileNameW");
+  if (!open) return std::nullopt;
   const std::wstring filter =
       widen(et::kFilterName) + L'\0' + widen(et::kFilterPattern) + L'\0' + L'\0';
   wchar_t file[MAX_PATH * 4] = {};
@@ -73,7 +78,7 @@ std::optional<std::filesystem::path> pick_script(HWND owner) {
   ofn.lpstrFile = file;
   ofn.nMaxFile = static_cast<DWORD>(std::size(file));
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  if (!open(&ofn)) return std::nullopt;
   return std::filesystem::path(file);
 }
 

@@ -3,13 +3,6 @@
 namespace sk::dynapi {
 namespace {
 
-template <class F>
-F load(const wchar_t* dll, const char* name) {
-  HMODULE m = GetModuleHandleW(dll);
-  if (!m) m = LoadLibraryW(dll);
-  return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
-}
-
 // Mirrors PROCESS_POWER_THROTTLING_STATE, which older SDK headers lack.
 struct PowerThrottlingState {
   ULONG version;

@@ -4,6 +4,14 @@
 
 namespace sk::dynapi {
 
+// `name` from `dll`, loading the DLL on first use; null where either is missing.
+template <class F>
+F load(const wchar_t* dll, const char* name) {
+  HMODULE m = GetModuleHandleW(dll);
+  if (!m) m = LoadLibraryW(dll);
+  return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
+}
+
 // Keeps the process's timer resolution when it is hidden (Windows 11 throttles it otherwise).
 void opt_out_of_timer_throttling();
 
