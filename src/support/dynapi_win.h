@@ -1,5 +1,6 @@
 #pragma once
-// Newer system functions, loaded by name so the exe still starts where they are missing.
+// System functions loaded by name: newer ones, so the exe still starts where they are missing, and
+// ones whose DLL costs more to load at start than it is worth before its first use.
 #include <windows.h>
 
 namespace sk::dynapi {
