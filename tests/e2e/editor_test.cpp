@@ -43,9 +43,17 @@ struct Editor : ::testing::Test {
   // A real double click on the first row opens quick edit for it.
   // A real click on a row of the list (it takes the focus and selects that row); a row past the last
   // clicks the empty part below the rows.
+  // A second click on the same row within the double-click time waits it out: a double click opens
+  // the row's quick edit, which takes the keys meant for the list.
   void click_row(int row) const {
     app->activate();
-    xdo::click(row_point(row));
+    const POINT at = row_point(row);
+    const ULONGLONG since = GetTickCount64() - last_click_at_;
+    if (at.x == last_click_.x && at.y == last_click_.y && since <= GetDoubleClickTime())
+      Sleep(static_cast<DWORD>(GetDoubleClickTime() - since + 50));
+    xdo::click(at);
+    last_click_ = at;
+    last_click_at_ = GetTickCount64();
     app->sync();
   }
   // The middle of a row on screen, moved down by `below` pixels.
@@ -82,6 +90,8 @@ struct Editor : ::testing::Test {
   }
   ProgramDir dir;
   std::optional<App> app;
+  mutable POINT last_click_{-1, -1};
+  mutable ULONGLONG last_click_at_ = 0;
 };
 
 TEST_F(Editor, KeyDialogSubmittedWithoutAKeyAddsTheDefaultRowAndStaysOpen) {
