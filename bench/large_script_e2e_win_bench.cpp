@@ -7,16 +7,12 @@
 //   large_script_e2e_win_bench [rows = 1000000]
 #include <windows.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "answer_probe.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -35,41 +31,6 @@ std::string script(long rows) {
   return s;
 }
 
-// The main window's answer time to WM_NULL, sampled every 10 ms while it runs; the worst per phase.
-class Probe {
- public:
-  explicit Probe(HWND window) : window_(window), thread_([this] { loop(); }) {}
-  ~Probe() {
-    stop_ = true;
-    thread_.join();
-  }
-  // The worst answer since the last call, in ms (a message not answered at all counts its whole wait).
-  double take_worst() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(worst_ms_, 0.0);
-  }
-
- private:
-  void loop() {
-    while (!stop_) {
-      const long long t0 = qpc_us();
-      DWORD_PTR result = 0;
-      SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
-      const double ms = static_cast<double>(qpc_us() - t0) / 1000.0;
-      {
-        std::lock_guard lock(mutex_);
-        worst_ms_ = std::max(worst_ms_, ms);
-      }
-      Sleep(10);
-    }
-  }
-  HWND window_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  double worst_ms_ = 0;
-  std::thread thread_;
-};
-
 long long first_a(const std::vector<Event>& events) {
   for (const auto& e : only(events, {"keydown"}))
     if (e.at("vk") == 65) return e.t_us;
@@ -85,7 +46,7 @@ int main(int argc, char** argv) {
   dir.write("zuroro_a_small.ini", script(3));  // listed first: selected and loaded at start
   dir.write("zuroro_b_large.ini", script(rows));
   App app = App::start(dir);
-  Probe probe(app.main_window());
+  AnswerProbe probe(app.main_window());
   app.control("模式_挂机自定义").click();
   Control list = app.control("超级列表框1");
   Control scripts = app.control("组合框_脚本列表");

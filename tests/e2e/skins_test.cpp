@@ -1,10 +1,14 @@
 // Backgrounds on the real exe: the template written and shown in Explorer, the user's picture winning
-// at start, 图形按钮6 stepping the skin number round and deleting the user's picture, and texts that
-// stay readable over a dark picture.
+// at start, 图形按钮6 stepping the skin number round and deleting the user's picture, texts that
+// stay readable over a dark picture, and a new size scaled again.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "driver.h"
 
@@ -105,6 +109,65 @@ TEST(Skins, TextsStayReadableOverADarkPicture) {
             std::string::npos) << app.control("debug").text();
   app.close();
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+}
+
+// The cached picture's size, from its header (little-endian 32-bit width and height at bytes 12 and
+// 16); nothing without the file.
+std::optional<std::pair<int, int>> cached_size(const std::wstring& file) {
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  uint8_t h[20] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+  auto u32 = [&](int at) { return int(h[at] | h[at + 1] << 8 | h[at + 2] << 16 | h[at + 3] << 24); };
+  return std::pair{u32(12), u32(16)};
+}
+
+// A new size (a DPI change) shows the picture scaled again: the window answers, the cache ends up
+// holding the picture at the new size, the right half of the window shows the picture's right half,
+// and an exit right after the change is clean.
+TEST(Skins, ANewSizeIsScaledAgainAndCached) {
+  ProgramDir dir;
+  const std::string made = run_unix("/usr/bin/convert -size 600x400 xc:'#d02020' -size 600x400 xc:'#2030d0' +append " +
+                                    sh_quote(unix_path(dir.path()) + "/" + kCustom)).output;
+  ASSERT_TRUE(dir.exists(kCustom)) << made;
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  const std::wstring cache = std::wstring(temp) + L"SlateKeeper-background.cache";
+  DeleteFileW(cache.c_str());
+  for (bool exit_at_once : {false, true}) {
+    App app = App::start(dir);
+    const HWND main = app.main_window();
+    RECT client{};
+    GetClientRect(main, &client);
+    ASSERT_TRUE(wait_until([&] { return cached_size(cache) == std::pair{int(client.right), int(client.bottom)}; }, 5000ms));
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    const int grow = exit_at_once ? 60 : 40;
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0) << "the window answers";
+    if (exit_at_once) {
+      app.close();
+      EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+      continue;
+    }
+    GetClientRect(main, &client);
+    ASSERT_TRUE(wait_until([&] { return cached_size(cache) == std::pair{int(client.right), int(client.bottom)}; }, 5000ms))
+        << "the cache holds " << (cached_size(cache) ? cached_size(cache)->first : -1) << " wide";
+    app.activate();
+    app.sync();
+    Sleep(300);  // the repaint
+    POINT right{client.right - 3, client.bottom / 2}, left{3, client.bottom / 2};
+    ClientToScreen(main, &right);
+    ClientToScreen(main, &left);
+    HDC screen = GetDC(nullptr);
+    const COLORREF r = GetPixel(screen, right.x, right.y), l = GetPixel(screen, left.x, left.y);
+    ReleaseDC(nullptr, screen);
+    EXPECT_GT(GetBValue(r), GetRValue(r) + 80) << std::hex << r;
+    EXPECT_GT(GetRValue(l), GetBValue(l) + 80) << std::hex << l;
+    app.close();
+    EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
+  }
 }
 
 }  // namespace
