@@ -780,11 +780,6 @@ MsgBox wait_message_box(DWORD pid, std::string_view title, Ms timeout) {
 
 // ---- SlateKeeper ---------------------------------------------------------------------------------------------
 
-// Every start passes the switch that lets the program read the tests' seams (support/test_seams_win.h).
-App App::launch(const ProgramDir& dir) {
-  return App(Process(dir.install_exe(), {std::wstring(sk::kTestSeamsSwitch)}));
-}
-
 namespace {
 
 // The session's desktop (Wine's explorer with its taskbar) has been seen gone under load, and then no
@@ -804,6 +799,13 @@ bool restart_missing_desktop() {
 }
 
 }  // namespace
+
+// Every start passes the switch that lets the program read the tests' seams (support/test_seams_win.h).
+// A desktop gone since the last test is started again first: without it the program can show nothing.
+App App::launch(const ProgramDir& dir) {
+  restart_missing_desktop();
+  return App(Process(dir.install_exe(), {std::wstring(sk::kTestSeamsSwitch)}));
+}
 
 App App::start(const ProgramDir& dir, Ms timeout) {
   // A copy left running (also one hidden in the tray) would make this one refuse to start.
