@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "input/injected.h"
+#include "support/dynapi_win.h"
 #include "support/handle_win.h"
 #include "support/message_pump_win.h"
 
@@ -30,11 +31,8 @@ int64_t qpc_frequency() {
 void ask_for_fine_timer_period() {
   static std::once_flag once;
   std::call_once(once, [] {
-    HMODULE winmm = LoadLibraryW(L"winmm.dll");
-    if (!winmm) return;
     using Fn = UINT(WINAPI*)(UINT);
-    if (auto begin = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(winmm, "timeBeginPeriod"))))
-      begin(1);
+    if (auto begin = dynapi::load<Fn>(L"winmm.dll", "timeBeginPeriod")) begin(1);
   });
 }
 

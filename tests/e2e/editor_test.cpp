@@ -42,9 +42,8 @@ struct Editor : ::testing::Test {
   void submit(HWND dialog) const { app->control_in(dialog, "动作/按钮3").click(); }
   // A real double click on the first row opens quick edit for it.
   // A real click on a row of the list (it takes the focus and selects that row); a row past the last
-  // clicks the empty part below the rows.
-  // A second click on the same row within the double-click time waits it out: a double click opens
-  // the row's quick edit, which takes the keys meant for the list.
+  // clicks the empty part below the rows. A second click on the same row waits the double-click time
+  // out: a double click opens the row's quick edit, which takes the keys meant for the list.
   void click_row(int row) const {
     app->activate();
     const POINT at = row_point(row);

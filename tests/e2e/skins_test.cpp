@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "driver.h"
+#include "support/scaled_cache.h"
 
 using namespace e2e;
 
@@ -111,14 +109,22 @@ TEST(Skins, TextsStayReadableOverADarkPicture) {
   EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
 }
 
-// The cached picture's size, from its header (little-endian 32-bit width and height at bytes 12 and
-// 16); nothing without the file.
-std::optional<std::pair<int, int>> cached_size(const std::wstring& file) {
-  std::ifstream in(std::filesystem::path(file), std::ios::binary);
-  uint8_t h[20] = {};
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
-  auto u32 = [&](int at) { return int(h[at] | h[at + 1] << 8 | h[at + 2] << 16 | h[at + 3] << 24); };
-  return std::pair{u32(12), u32(16)};
+// Whether the background cache holds `picture` at width x height, read as the program reads it. Opened
+// sharing deletion, as the program opens it: a reader that did not would make its replacing write fail.
+bool cache_holds(const std::wstring& file, const std::string& picture, int width, int height) {
+  const HANDLE f = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  uint8_t header[sk::image::kCacheHeaderBytes] = {};
+  DWORD got = 0;
+  LARGE_INTEGER bytes{};
+  const bool read = ReadFile(f, header, sizeof header, &got, nullptr) && GetFileSizeEx(f, &bytes);
+  CloseHandle(f);
+  if (!read) return false;
+  const auto* source = reinterpret_cast<const uint8_t*>(picture.data());
+  const auto size = sk::image::cached_size({header, got}, sk::image::scaled_key({source, picture.size()}, width, height),
+                                           static_cast<uint64_t>(bytes.QuadPart));
+  return size && size->width == width && size->height == height;
 }
 
 // A new size (a DPI change) shows the picture scaled again: the window answers, the cache ends up
@@ -129,6 +135,7 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
   const std::string made = run_unix("/usr/bin/convert -size 600x400 xc:'#d02020' -size 600x400 xc:'#2030d0' +append " +
                                     sh_quote(unix_path(dir.path()) + "/" + kCustom)).output;
   ASSERT_TRUE(dir.exists(kCustom)) << made;
+  const std::string picture = dir.read(kCustom);
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, temp);
   const std::wstring cache = std::wstring(temp) + L"SlateKeeper-background.cache";
@@ -138,7 +145,8 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
     const HWND main = app.main_window();
     RECT client{};
     GetClientRect(main, &client);
-    ASSERT_TRUE(wait_until([&] { return cached_size(cache) == std::pair{int(client.right), int(client.bottom)}; }, 5000ms));
+    const auto holds_client_size = [&] { return cache_holds(cache, picture, client.right, client.bottom); };
+    ASSERT_TRUE(wait_until(holds_client_size, 5000ms));
     RECT frame{};
     GetWindowRect(main, &frame);
     const int grow = exit_at_once ? 60 : 40;
@@ -152,8 +160,7 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
       continue;
     }
     GetClientRect(main, &client);
-    ASSERT_TRUE(wait_until([&] { return cached_size(cache) == std::pair{int(client.right), int(client.bottom)}; }, 5000ms))
-        << "the cache holds " << (cached_size(cache) ? cached_size(cache)->first : -1) << " wide";
+    ASSERT_TRUE(wait_until(holds_client_size, 5000ms)) << "the cache does not hold the picture at the new size";
     app.activate();
     app.sync();
     Sleep(300);  // the repaint
