@@ -163,9 +163,7 @@ class HangupRunner::Host final : public playback::ProgramHost {
 };
 
 HangupRunner::HangupRunner(const HangupShell& shell, Controls controls, EnhancedInput& component)
-    : shell_(shell), window_(shell.window), controls_(std::move(controls)), component_(component) {
-  prepare_spare();  // the first run's thread, made once the window is up
-}
+    : shell_(shell), window_(shell.window), controls_(std::move(controls)), component_(component) {}
 
 HangupRunner::~HangupRunner() {
   stop();

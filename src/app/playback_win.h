@@ -79,7 +79,9 @@ class HangupRunner {
                  const std::function<std::string(std::optional<uint64_t>)>& line);
   void reap();
 
-  // Keeps a parked thread for the next run, made once the UI thread is idle again.
+  // Keeps a parked thread for the next run, made once the UI thread is idle again. Not before the
+  // first run: a parked thread with its own display connection costs a program that is only
+  // started 1.7 MB, and the first run makes its thread in about 25 ms.
   void prepare_spare();
 
   const HangupShell& shell_;
