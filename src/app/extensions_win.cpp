@@ -26,10 +26,11 @@ ExtensionCentre::~ExtensionCentre() {
 }
 
 void ExtensionCentre::fill_shared() {
-  const NoticeFetch fetch = notice_fetch(window_.settings(), values_);
-  // Read now, shown when the page is made.
-  auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
-  window_.when_made(IDC_EXT_SHARED_LIST, [this, offers = std::move(offers)] {
+  // Read when the page is made: only this program's start writes the local copy, and the pattern
+  // search would load its code at every start for a page most starts never show.
+  window_.when_made(IDC_EXT_SHARED_LIST, [this] {
+    const NoticeFetch fetch = notice_fetch(window_.settings(), values_);
+    const auto offers = net::extension_offers(gbk_to_utf8(ini::Document::load(fetch.local_copy).bytes()));
     ReportList list(window_.control(IDC_EXT_SHARED_LIST));
     list.clear();
     for (size_t i = 0; i < offers.size(); ++i)
