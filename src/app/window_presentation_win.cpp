@@ -245,25 +245,16 @@ WindowPresentation::Scaling WindowPresentation::scale_source() {
   if (r.right <= 0 || r.bottom <= 0) return Scaling::NoSize;
   const image::Image fit = image::scaled(*decoded, r.right, r.bottom);
   decoded.reset();
-  uint8_t* bits = nullptr;
-  GdiHandle dib{fit.empty() ? nullptr : make_blank_dib24(fit.width, fit.height, bits)};
+  uint32_t* bits = nullptr;
+  GdiHandle dib{fit.empty() ? nullptr : make_blank_dib(fit.width, fit.height, bits)};
   if (!dib) return Scaling::NoSize;
-  const size_t stride = image::dib24_stride(fit.width);
-  for (int y = 0; y < fit.height; ++y) {
-    const uint32_t* from = fit.bgra.data() + static_cast<size_t>(y) * static_cast<size_t>(fit.width);
-    uint8_t* to = bits + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < fit.width; ++x, to += 3) {
-      to[0] = static_cast<uint8_t>(from[x]);
-      to[1] = static_cast<uint8_t>(from[x] >> 8);
-      to[2] = static_cast<uint8_t>(from[x] >> 16);
-    }
-  }
+  std::copy(fit.bgra.begin(), fit.bgra.end(), bits);
   if (!install(std::move(dib), bits, {fit.width, fit.height}, key)) return Scaling::NoSize;
   window_.ui().defer([this, key] { store_cached(key); });
   return Scaling::Done;
 }
 
-bool WindowPresentation::install(GdiHandle dib, uint8_t* bits, SIZE size, uint64_t key) {
+bool WindowPresentation::install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key) {
   if (!scaled_dc_) scaled_dc_.reset(CreateCompatibleDC(nullptr));
   if (!scaled_dc_) return false;
   SelectObject(scaled_dc_.get(), dib.get());
@@ -284,9 +275,9 @@ bool WindowPresentation::load_cached(uint64_t key) {
   if (!f || !GetFileSizeEx(f.get(), &size) || !ReadFile(f.get(), header, sizeof header, &got, nullptr)) return false;
   const auto cached = image::cached_size({header, got}, key, static_cast<uint64_t>(size.QuadPart));
   if (!cached) return false;
-  uint8_t* bits = nullptr;
-  GdiHandle dib{make_blank_dib24(cached->width, cached->height, bits)};
-  const auto want = static_cast<DWORD>(image::dib24_stride(cached->width) * static_cast<size_t>(cached->height));
+  uint32_t* bits = nullptr;
+  GdiHandle dib{make_blank_dib(cached->width, cached->height, bits)};
+  const DWORD want = static_cast<DWORD>(cached->width) * static_cast<DWORD>(cached->height) * 4;
   if (!dib || !ReadFile(f.get(), bits, want, &got, nullptr) || got != want) return false;
   return install(std::move(dib), bits, {cached->width, cached->height}, key);
 }
@@ -295,7 +286,8 @@ bool WindowPresentation::load_cached(uint64_t key) {
 void WindowPresentation::store_cached(uint64_t key) const {
   if (shell_.background_cache.empty() || !scaled_ || scaled_key_ != key || window_.exiting()) return;
   std::vector<uint8_t> bytes = image::cache_header(key, scaled_size_.cx, scaled_size_.cy);
-  bytes.insert(bytes.end(), scaled_bits_, scaled_bits_ + image::dib24_stride(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy));
+  const auto* pixels = reinterpret_cast<const uint8_t*>(scaled_bits_);
+  bytes.insert(bytes.end(), pixels, pixels + static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy) * 4);
   replace_file(std::as_bytes(std::span<const uint8_t>(bytes)), shell_.background_cache);
 }
 
@@ -329,10 +321,9 @@ HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text
   BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_.get(), origin.x, origin.y, SRCCOPY);
   SetBkMode(dc, TRANSPARENT);
   if (!keep_text_colour) {
-    const size_t stride = image::dib24_stride(scaled_size_.cx);
-    const std::span<const uint8_t> rows{scaled_bits_, stride * static_cast<size_t>(scaled_size_.cy)};
-    SetTextColor(dc, transparent::text_colour_over(image::mean_luma(rows, stride, 3, scaled_size_.cx, scaled_size_.cy,
-                                                                    origin.x, origin.y, r.right, r.bottom)));
+    const std::span<const uint32_t> pixels{scaled_bits_, static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy)};
+    SetTextColor(dc, transparent::text_colour_over(
+                         image::mean_luma(pixels, scaled_size_.cx, scaled_size_.cy, origin.x, origin.y, r.right, r.bottom)));
   }
   return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }

@@ -74,7 +74,7 @@ class WindowPresentation {
   enum class Scaling { Done, NoSize, NotAPicture };
   Scaling scale_source();
   bool load_cached(uint64_t key);
-  bool install(GdiHandle dib, uint8_t* bits, SIZE size, uint64_t key);
+  bool install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key);
   void store_cached(uint64_t key) const;
   void drop_scaled();
   bool ensure_scaled();
@@ -90,7 +90,7 @@ class WindowPresentation {
   GdiHandle scaled_;  // the picture at the window's client size
   MemoryDc scaled_dc_;  // holds scaled_; goes before it
   SIZE scaled_size_{};
-  uint8_t* scaled_bits_ = nullptr;  // scaled_'s 24-bit rows, for the brightness beneath a text
+  uint32_t* scaled_bits_ = nullptr;  // scaled_'s pixels, for the brightness beneath a text
   uint64_t scaled_key_ = 0;
   std::optional<std::string> start_problem_;
 };

@@ -4,9 +4,7 @@
 
 namespace sk {
 
-namespace {
-
-HBITMAP blank_dib(int width, int height, WORD bit_count, void*& bits) {
+HBITMAP make_blank_dib(int width, int height, uint32_t*& bits) {
   bits = nullptr;
   if (width <= 0 || height <= 0) return nullptr;
   BITMAPINFO info{};
@@ -14,7 +12,7 @@ HBITMAP blank_dib(int width, int height, WORD bit_count, void*& bits) {
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = -height;  // top-down, as decoded
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = bit_count;
+  info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
@@ -23,23 +21,7 @@ HBITMAP blank_dib(int width, int height, WORD bit_count, void*& bits) {
     DeleteObject(dib);
     return nullptr;
   }
-  bits = pixels;
-  return dib;
-}
-
-}  // namespace
-
-HBITMAP make_blank_dib(int width, int height, uint32_t*& bits) {
-  void* pixels = nullptr;
-  HBITMAP dib = blank_dib(width, height, 32, pixels);
   bits = static_cast<uint32_t*>(pixels);
-  return dib;
-}
-
-HBITMAP make_blank_dib24(int width, int height, uint8_t*& bits) {
-  void* pixels = nullptr;
-  HBITMAP dib = blank_dib(width, height, 24, pixels);
-  bits = static_cast<uint8_t*>(pixels);
   return dib;
 }
 

@@ -10,8 +10,5 @@ namespace sk {
 HBITMAP make_dib(const image::Image& picture);
 // An uninitialised top-down 32-bit DIB section of width x height; `bits` gets its pixels.
 HBITMAP make_blank_dib(int width, int height, uint32_t*& bits);
-// The same at 24 bits (rows of B, G, R padded to 4 bytes): a quarter less memory for a picture that
-// is only ever copied and read.
-HBITMAP make_blank_dib24(int width, int height, uint8_t*& bits);
 
 }  // namespace sk

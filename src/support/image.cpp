@@ -404,21 +404,20 @@ Image scaled(const Image& source, int width, int height) {
 }
 
 int mean_luma(const Image& image, int x, int y, int width, int height) {
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image.bgra.data()), image.bgra.size() * 4);
-  return mean_luma(bytes, static_cast<size_t>(std::max(image.width, 0)) * 4, 4, image.width, image.height, x, y, width, height);
+  return mean_luma(image.bgra, image.width, image.height, x, y, width, height);
 }
 
-int mean_luma(std::span<const uint8_t> rows, size_t stride, int pixel_bytes, int image_width, int image_height, int x,
-              int y, int width, int height) {
+int mean_luma(std::span<const uint32_t> bgra, int image_width, int image_height, int x, int y, int width, int height) {
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + width, image_width), bottom = std::min(y + height, image_height);
-  if (left >= right || top >= bottom || pixel_bytes < 3 || stride < static_cast<size_t>(image_width) * static_cast<size_t>(pixel_bytes) ||
-      rows.size() < stride * static_cast<size_t>(image_height))
+  if (left >= right || top >= bottom || bgra.size() < static_cast<size_t>(image_width) * static_cast<size_t>(image_height))
     return 255;
   uint64_t sum = 0;
   for (int row = top; row < bottom; ++row) {
-    const uint8_t* p = rows.data() + static_cast<size_t>(row) * stride + static_cast<size_t>(left) * static_cast<size_t>(pixel_bytes);
-    for (int col = left; col < right; ++col, p += pixel_bytes) sum += 299 * p[2] + 587 * p[1] + 114 * p[0];  // B, G, R
+    for (int col = left; col < right; ++col) {
+      const uint32_t p = bgra[static_cast<size_t>(row) * static_cast<size_t>(image_width) + static_cast<size_t>(col)];  // bytes B, G, R, A
+      sum += 299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF);
+    }
   }
   return static_cast<int>(sum / (1000 * static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top)));
 }

@@ -49,9 +49,7 @@ Image scaled(const Image& source, int width, int height);
 // Mean brightness (0 to 255, weights 299/587/114 for red, green, blue) of the pixels of the rectangle
 // that lie in the picture; 255 when none does.
 int mean_luma(const Image& image, int x, int y, int width, int height);
-// The same over top-down pixels held elsewhere (a DIB section's bits, say): rows `stride` bytes apart
-// of pixels of `pixel_bytes` (3 or 4) bytes B, G, R(, A).
-int mean_luma(std::span<const uint8_t> rows, size_t stride, int pixel_bytes, int image_width, int image_height, int x,
-              int y, int width, int height);
+// The same over top-down pixels held elsewhere (a DIB section's bits, say).
+int mean_luma(std::span<const uint32_t> bgra, int image_width, int image_height, int x, int y, int width, int height);
 
 }  // namespace sk::image

@@ -8,7 +8,7 @@
 namespace sk::image {
 namespace {
 
-constexpr uint8_t kMagic[4] = {'S', 'K', 'S', '3'};  // '3': three bytes a pixel
+constexpr uint8_t kMagic[4] = {'S', 'K', 'S', 'C'};
 
 void put_u32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -41,7 +41,7 @@ std::optional<CachedSize> cached_size(std::span<const uint8_t> header, uint64_t 
   if (get(header, 4, 8) != key) return std::nullopt;
   const auto width = static_cast<int64_t>(get(header, 12, 4)), height = static_cast<int64_t>(get(header, 16, 4));
   if (width <= 0 || height <= 0 || !size_allowed(width, height)) return std::nullopt;
-  if (file_bytes != kCacheHeaderBytes + dib24_stride(static_cast<int>(width)) * static_cast<uint64_t>(height)) return std::nullopt;
+  if (file_bytes != kCacheHeaderBytes + static_cast<uint64_t>(width * height) * 4) return std::nullopt;
   return CachedSize{static_cast<int>(width), static_cast<int>(height)};
 }
 

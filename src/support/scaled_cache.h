@@ -1,8 +1,7 @@
 #pragma once
 // The background as it was last scaled for the window, kept in one file so a start skips decoding and
 // scaling: a header naming the source picture's bytes and the size, then the pixels as a top-down
-// 24-bit DIB holds them (rows of B, G, R padded to 4 bytes). Only one size is ever kept; another size
-// or another picture misses.
+// 32-bit DIB holds them. Only one size is ever kept; another size or another picture misses.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,9 +10,6 @@
 namespace sk::image {
 
 inline constexpr size_t kCacheHeaderBytes = 20;
-
-// The bytes of one row of a 24-bit DIB of this width.
-inline constexpr size_t dib24_stride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
 
 // Names `source` (the encoded picture) scaled to width x height.
 uint64_t scaled_key(std::span<const uint8_t> source, int width, int height);

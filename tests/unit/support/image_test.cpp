@@ -560,16 +560,6 @@ TEST(ImageLuma, MeanOfTheRectangleInsideThePicture) {
   EXPECT_EQ(sk::image::mean_luma(row({bgra(255, 0, 0)}), 0, 0, 1, 1), 76);   // red
   EXPECT_EQ(sk::image::mean_luma(row({bgra(0, 255, 0)}), 0, 0, 1, 1), 149);  // green
   EXPECT_EQ(sk::image::mean_luma(row({bgra(0, 0, 255)}), 0, 0, 1, 1), 29);   // blue
-
-  // 24-bit rows as a DIB section holds them: B, G, R, each row padded to 4 bytes (the padding, set
-  // here, is never read).
-  const std::vector<uint8_t> rows = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0xFF, 0xFF, 0xFF,  // red, green, blue
-                                     0, 0, 0,   0, 0,   0, 0,   0, 0, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(sk::image::mean_luma(rows, 12, 3, 3, 2, 0, 0, 1, 1), 76);
-  EXPECT_EQ(sk::image::mean_luma(rows, 12, 3, 3, 2, 2, 0, 5, 1), 29);  // clipped at the right edge
-  EXPECT_EQ(sk::image::mean_luma(rows, 12, 3, 3, 2, 0, 0, 3, 2), (76 + 149 + 29) / 6);
-  EXPECT_EQ(sk::image::mean_luma(rows, 8, 3, 3, 2, 0, 0, 1, 1), 255);  // a stride shorter than a row
-  EXPECT_EQ(sk::image::mean_luma({rows.data(), 20}, 12, 3, 3, 2, 0, 0, 1, 1), 255);  // rows cut short
 }
 
 // Any size at any ratio: a flat colour stays exact, and the average brightness of a picture survives.

@@ -29,7 +29,7 @@ TEST(ScaledCache, KeyNamesThePictureAndTheSize) {
 
 TEST(ScaledCache, OnlyAMatchingCompleteFileIsTaken) {
   const uint64_t key = scaled_key(kJpeg, 900, 620);
-  const uint64_t whole = kCacheHeaderBytes + 2700ull * 620;  // 24-bit rows, 900 * 3 a multiple of 4
+  const uint64_t whole = kCacheHeaderBytes + 900ull * 620 * 4;
   const auto good = cache_header(key, 900, 620);
   ASSERT_EQ(good.size(), kCacheHeaderBytes);
   const auto taken = cached_size(good, key, whole);
@@ -51,19 +51,10 @@ TEST(ScaledCache, OnlyAMatchingCompleteFileIsTaken) {
       {"pixels cut short", good, key, whole - 1},
       {"bytes after the pixels", good, key, whole + 4},
       {"no pixels", cache_header(key, 0, 620), key, kCacheHeaderBytes},
-      {"a size no picture may have", cache_header(key, 70000, 1), key, kCacheHeaderBytes + 70000ull * 3},
+      {"a size no picture may have", cache_header(key, 70000, 1), key, kCacheHeaderBytes + 70000ull * 4},
       {"a width that wraps", cache_header(key, -1, 1), key, kCacheHeaderBytes + 4},
-      {"32-bit pixels of an older version", good, key, kCacheHeaderBytes + 900ull * 620 * 4},
   };
   for (const auto& c : refused) EXPECT_FALSE(cached_size(c.header, c.key, c.file_bytes)) << c.name;
-}
-
-TEST(ScaledCache, RowsArePaddedToFourBytes) {
-  const uint64_t key = scaled_key(kJpeg, 3, 2);
-  EXPECT_EQ(sk::image::dib24_stride(3), 12u);  // 9 bytes of pixels, 3 of padding
-  EXPECT_EQ(sk::image::dib24_stride(4), 12u);
-  EXPECT_TRUE(cached_size(cache_header(key, 3, 2), key, kCacheHeaderBytes + 24));
-  EXPECT_FALSE(cached_size(cache_header(key, 3, 2), key, kCacheHeaderBytes + 18));  // rows not padded
 }
 
 }  // namespace
