@@ -57,7 +57,7 @@ void Desktops::start() {
   show_left_hidden();
   const std::filesystem::path library = program_dir_ / widen(desk::kLibraryFile);
   std::optional<bool> written;
-  switch (put_image(carried_resource(kResource), library, carried_record_path(temp_dir_, library))) {
+  switch (put_image(carried_resource(kResource), library, carried_record_path(temp_dir_, library), carried_id(kResource))) {
     case ImagePut::Kept: break;
     case ImagePut::Written: written = true; break;
     case ImagePut::Failed: written = false; break;

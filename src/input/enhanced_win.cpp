@@ -22,14 +22,15 @@ std::filesystem::path component_path(const std::filesystem::path& temp_dir) {
 
 }  // namespace
 
-bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir) {
+bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir,
+                              std::optional<uint64_t> image_id) {
   const std::filesystem::path target = component_path(temp_dir);
   if (image.empty() || target.empty()) return false;
-  return put_image(image, target, carried_record_path(temp_dir, target)) != ImagePut::Failed;
+  return put_image(image, target, carried_record_path(temp_dir, target), image_id) != ImagePut::Failed;
 }
 
 bool prepare_enhanced_component(const std::filesystem::path& temp_dir) {
-  if (!write_enhanced_component(carried_resource(kEnhancedResource), temp_dir)) return false;
+  if (!write_enhanced_component(carried_resource(kEnhancedResource), temp_dir, carried_id(kEnhancedResource))) return false;
   EnhancedInput probe;
   return !probe.load(temp_dir).empty() && probe.GetDmCount() >= 1;
 }

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,8 +25,9 @@ inline constexpr wchar_t kEnhancedResource[] = L"SLATEINPUT";
 bool prepare_enhanced_component(const std::filesystem::path& temp_dir);
 
 // The same with the component's bytes given: the file is kept when it holds exactly `image`, otherwise
-// written beside it and moved over it. False when it could not be put in place.
-bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir);
+// written beside it and moved over it (`image_id`: see put_image). False when it could not be put in place.
+bool write_enhanced_component(std::span<const std::byte> image, const std::filesystem::path& temp_dir,
+                              std::optional<uint64_t> image_id = {});
 
 // The loaded component. Without a successful load every method does nothing. The component serialises
 // its own calls, so one instance serves every runner's thread.

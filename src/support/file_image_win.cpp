@@ -3,6 +3,7 @@
 #include "support/resource_win.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -68,6 +69,16 @@ std::span<const std::byte> carried_resource(const wchar_t* name) {
   return std::as_bytes(resource_bytes(name, RT_RCDATA));
 }
 
+std::optional<uint64_t> carried_id(const wchar_t* name) {
+  const std::span<const std::byte> text = carried_resource((std::wstring(L"CARRIED_") + name).c_str());
+  if (text.size() != 16) return std::nullopt;
+  const char* first = reinterpret_cast<const char*>(text.data());
+  uint64_t id = 0;
+  const auto [end, error] = std::from_chars(first, first + text.size(), id, 16);
+  if (error != std::errc() || end != first + text.size()) return std::nullopt;
+  return id;
+}
+
 bool replace_file(std::span<const std::byte> bytes, const std::filesystem::path& target) {
   std::filesystem::path part = target;
   part += L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
@@ -88,9 +99,9 @@ std::filesystem::path carried_record_path(const std::filesystem::path& temp_dir,
 }
 
 ImagePut put_image(std::span<const std::byte> image, const std::filesystem::path& target,
-                   const std::filesystem::path& record) {
+                   const std::filesystem::path& record, std::optional<uint64_t> image_id) {
   if (image.empty() || target.empty()) return ImagePut::Failed;
-  const uint64_t hash = record.empty() ? 0 : byte_hash(image);
+  const uint64_t hash = record.empty() ? 0 : image_id ? *image_id : byte_hash(image);
   if (!record.empty()) {
     const auto now = stamp_of(target);
     if (now && carried_record_matches(read_small(record), hash, *now)) return ImagePut::Kept;

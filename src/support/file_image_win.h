@@ -4,22 +4,28 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 namespace sk {
 
 // The RCDATA resource of the exe with this name; empty when it is missing.
 std::span<const std::byte> carried_resource(const wchar_t* name);
+// The id the build gave that resource's bytes (cmake/CarriedId.cmake: the resource "CARRIED_" + name,
+// 16 hex digits), so a start can know them without reading them; nothing when there is none.
+std::optional<uint64_t> carried_id(const wchar_t* name);
 
 enum class ImagePut { Kept, Written, Failed };
 
 // Keeps `target` when it holds exactly `image`; otherwise writes the image beside it and moves it over
 // it, so a reader never sees a half-written file. An empty image fails. With a `record` file (see
 // carried_record_path), a start whose record still matches keeps the file without reading it; any
-// other outcome compares the bytes and renews the record.
+// other outcome compares the bytes and renews the record. The record names the image by `image_id`
+// (carried_id) or, without one, by a hash of its bytes.
 ImagePut put_image(std::span<const std::byte> image, const std::filesystem::path& target,
-                   const std::filesystem::path& record = {});
+                   const std::filesystem::path& record = {}, std::optional<uint64_t> image_id = {});
 
 // Where the record of a carried file written to `target` lives: in the temporary directory, one per
 // target. Empty when the temporary directory is unknown.

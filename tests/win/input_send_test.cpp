@@ -433,6 +433,27 @@ TEST(ComponentLoad, AFileOfAnotherSizeIsReplaced) {
   EXPECT_TRUE(std::find(left.begin(), left.end(), record) != left.end()) << record;
 }
 
+// The record names the bytes by the id the build gave them: a start that finds its id in the record
+// keeps the file unread, another id has the bytes compared again.
+TEST(ComponentFile, TheRecordNamesTheBytesByTheirId) {
+  TempDir dir;
+  const std::vector<std::byte> image = built_component();
+  std::vector<std::byte> other = image;
+  other.back() ^= std::byte{1};
+  const fs::path file = dir.path / sk::kEnhancedDllName;
+  ASSERT_TRUE(sk::write_enhanced_component(image, dir.path, 0x1111));
+  ASSERT_EQ(fs::file_size(file), image.size());
+  const auto written = fs::last_write_time(file);
+  // Other bytes under the same id: the record vouches for the file, nothing is read or written.
+  ASSERT_TRUE(sk::write_enhanced_component(other, dir.path, 0x1111));
+  EXPECT_EQ(fs::last_write_time(file), written);
+  // Another id: the bytes are compared and the file replaced.
+  ASSERT_TRUE(sk::write_enhanced_component(other, dir.path, 0x2222));
+  std::ifstream in(file, std::ios::binary);
+  const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, std::string(reinterpret_cast<const char*>(other.data()), other.size()));
+}
+
 // ---- the normal backend's system events ----
 
 TEST(NormalInput, KeysGoOutByVirtualKeyWithoutScanCodeAndWithTheMarker) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,56 @@ TEST(DistExe, IsA32BitGuiProgramImportingSystemDllsOnly) {
   EXPECT_EQ(pe.u32(fixed + 8), (8u << 16) | 97u) << "file version 8.97";
   EXPECT_NE(bytes.find("PerMonitorV2"), std::string::npos);
   EXPECT_NE(bytes.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+// The RCDATA resource of that name: its bytes; empty when there is none.
+std::string rcdata(const Pe& pe, const std::string& wanted) {
+  const size_t root = pe.file_offset(pe.directory_rva(2));
+  auto entries = [&](size_t dir) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;  // name or id, offset
+    const int n = pe.u16(dir + 12) + pe.u16(dir + 14);
+    for (int i = 0; i < n; ++i) out.emplace_back(pe.u32(dir + 16 + static_cast<size_t>(i) * 8), pe.u32(dir + 20 + static_cast<size_t>(i) * 8));
+    return out;
+  };
+  for (const auto& [type, types] : entries(root)) {
+    if (type != 10 || !(types & 0x80000000u)) continue;
+    for (const auto& [name, names] : entries(root + (types & 0x7fffffffu))) {
+      if (!(name & 0x80000000u) || !(names & 0x80000000u)) continue;
+      const size_t at = root + (name & 0x7fffffffu);
+      std::string text;
+      for (int i = 0; i < pe.u16(at); ++i) text += static_cast<char>(pe.u16(at + 2 + static_cast<size_t>(i) * 2));
+      if (text != wanted) continue;
+      const auto languages = entries(root + (names & 0x7fffffffu));
+      if (languages.empty()) return {};
+      const size_t data = root + languages.front().second;
+      const size_t from = pe.file_offset(pe.u32(data));
+      return std::string(pe.b.begin() + static_cast<std::ptrdiff_t>(from), pe.b.begin() + static_cast<std::ptrdiff_t>(from + pe.u32(data + 4)));
+    }
+  }
+  return {};
+}
+
+// A start knows the carried files by these ids without reading them: each must name exactly the bytes
+// the exe carries (the first 16 hex digits of their SHA-256).
+TEST(DistExe, CarriedIdsNameTheCarriedBytes) {
+  const std::filesystem::path exe = SK_DIST_EXE;
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "dist exe not built: " << exe;
+  const Pe pe = load(exe);
+  for (const std::string name : {"SLATEINPUT", "DESKTOPENGINE"}) {
+    const std::string bytes = rcdata(pe, name), id = rcdata(pe, "CARRIED_" + name);
+    ASSERT_GT(bytes.size(), 1000u) << name;
+    ASSERT_EQ(id.size(), 16u) << name;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("sk-carried-" + name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::string digest;
+    if (FILE* p = popen(("sha256sum '" + file.string() + "'").c_str(), "r")) {
+      char line[128] = {};
+      if (std::fgets(line, sizeof line, p)) digest = line;
+      pclose(p);
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(id, digest.substr(0, 16)) << name;
+  }
 }
 
 }  // namespace
