@@ -144,8 +144,11 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
     App app = App::start(dir);
     const HWND main = app.main_window();
     RECT client{};
-    GetClientRect(main, &client);
-    const auto holds_client_size = [&] { return cache_holds(cache, picture, client.right, client.bottom); };
+    // Read at every look: Wine may settle the window's size a moment after the change.
+    const auto holds_client_size = [&] {
+      GetClientRect(main, &client);
+      return cache_holds(cache, picture, client.right, client.bottom);
+    };
     ASSERT_TRUE(wait_until(holds_client_size, 5000ms));
     RECT frame{};
     GetWindowRect(main, &frame);
@@ -159,8 +162,8 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
       EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
       continue;
     }
-    GetClientRect(main, &client);
-    ASSERT_TRUE(wait_until(holds_client_size, 5000ms)) << "the cache does not hold the picture at the new size";
+    ASSERT_TRUE(wait_until(holds_client_size, 5000ms)) << "the cache does not hold the picture at the new size "
+                                                        << client.right << "x" << client.bottom;
     app.activate();
     app.sync();
     Sleep(300);  // the repaint
