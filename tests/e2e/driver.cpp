@@ -322,6 +322,11 @@ void key(std::string_view keys) {
 }
 void type(std::string_view text) { run("type --clearmodifiers -- " + sh_quote(text)); }
 void move(POINT p) { run("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y)); }
+void place(POINT p) {
+  move({p.x > 5 ? 5 : p.x + 50, 5});
+  Sleep(100);  // seen by Wine before the pointer comes back
+  move(p);
+}
 void click(POINT p, int button, int repeat) {
   run("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat " + std::to_string(repeat) +
       " " + std::to_string(button));

@@ -78,6 +78,9 @@ namespace xdo {
 void key(std::string_view keys);   // space-separated xdotool key names: "Home", "alt+1 Return"
 void type(std::string_view text);  // types text (ASCII) with xdotool's default delay
 void move(POINT screen);           // moves the pointer to a screen position
+// Moves the pointer away, then to `screen`, for clicks the program sends where the pointer is: a pointer
+// already there is not moved, and Wine's cursor may still be where an earlier program's warp left it.
+void place(POINT screen);
 void click(POINT screen, int button = 1, int repeat = 1);  // moves, then clicks (4/5 = wheel up/down)
 void drag(POINT from, POINT to);   // left button down at `from`, moved to `to` in steps, released
 }  // namespace xdo

@@ -51,7 +51,7 @@ bool target_got(const Target& target, std::initializer_list<std::string_view> ki
 }
 
 void start_clicker_over_target(App& app, Target& target) {
-  xdo::move(kBesideAppCentre);  // clicks land where the pointer is
+  xdo::place(kBesideAppCentre);  // clicks land where the pointer is
   target.activate();
   xdo::key("Pause");
   ASSERT_TRUE(wait_until([&] { return app.control("选择框_进频").checked(); }, 3000ms));

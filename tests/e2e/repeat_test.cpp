@@ -73,7 +73,7 @@ TEST(Repeaters, PauseBreakClicksEvery50msUntilPressedAgain) {
   Target target = Target::start(dir, {kBesideApp});
   dir.write("sl.ini", "[config]\r\nmouse_type=1\r\n[click]\r\ntype=1\r\ntimer=50\r\n");
   App app = App::start(dir);
-  xdo::move(kBesideAppCentre);  // over the target: the clicks land where the pointer is
+  xdo::place(kBesideAppCentre);  // over the target: the clicks land where the pointer is
   target.activate();
   xdo::key("Pause");
   ASSERT_TRUE(wait_until([&] { return app.control("选择框_进频").checked(); }, 3000ms));
