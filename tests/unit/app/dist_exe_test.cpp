@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Pe {
@@ -127,7 +129,8 @@ TEST(DistExe, CarriedIdsNameTheCarriedBytes) {
     const std::string bytes = rcdata(pe, name), id = rcdata(pe, "CARRIED_" + name);
     ASSERT_GT(bytes.size(), 1000u) << name;
     ASSERT_EQ(id.size(), 16u) << name;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("sk-carried-" + name);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("sk-carried-" + std::to_string(getpid()) + "-" + name);
     std::ofstream(file, std::ios::binary) << bytes;
     std::string digest;
     if (FILE* p = popen(("sha256sum '" + file.string() + "'").c_str(), "r")) {
