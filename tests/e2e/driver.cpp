@@ -956,6 +956,7 @@ std::vector<Event> only(const std::vector<Event>& events, std::initializer_list<
 }
 
 Target Target::start(const ProgramDir& dir, const TargetOptions& options, Ms timeout) {
+  restart_missing_desktop();  // as for the program: without it the target shows no window
   const fs::path log = dir.file("target-" + std::to_string(g_counter++) + ".log");
   std::vector<std::wstring> args{L"--log", log.wstring()};
   if (options.rect) {
