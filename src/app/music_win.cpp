@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "net/http.h"
+#include "support/dynapi_win.h"
 #include "support/wide_win.h"
 
 namespace sk {
@@ -20,10 +21,8 @@ constexpr int kLessHeight = 30;
 // Loaded on first use: a program that never opens the window never maps the DLL.
 bool ax_host_ready() {
   static const bool ready = [] {
-    HMODULE atl = LoadLibraryW(L"atl.dll");
-    if (!atl) return false;
     using Init = BOOL(WINAPI*)();
-    auto init = reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
+    const auto init = dynapi::load<Init>(L"atl.dll", "AtlAxWinInit");
     return init && init();
   }();
   return ready;

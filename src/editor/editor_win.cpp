@@ -23,6 +23,7 @@
 #include "editor/script_viewer.h"
 #include "editor/texts.h"
 #include "script/local_time_win.h"
+#include "support/dynapi_win.h"
 #include "support/handle_win.h"
 #include "support/processes_win.h"
 #include "support/wide_win.h"
@@ -949,7 +950,7 @@ INT_PTR CALLBACK viewer_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void ScriptEditor::viewer() {
-  static const bool loaded = LoadLibraryW(L"Msftedit.dll") != nullptr;  // RICHEDIT50W, for the program's life
+  static const bool loaded = dynapi::load_system_library(L"Msftedit.dll") != nullptr;  // RICHEDIT50W
   (void)loaded;
   const auto sel = SendMessageW(window_.control(IDC_SCRIPT_LIST), CB_GETCURSEL, 0, 0);
   ViewerArgs args{&shell_, sel < 0 ? std::string() : window_.combo_item(IDC_SCRIPT_LIST, static_cast<int>(sel)), {}};

@@ -1,5 +1,7 @@
 #include "support/dynapi_win.h"
 
+#include <cwchar>
+
 namespace sk::dynapi {
 namespace {
 
@@ -13,6 +15,15 @@ constexpr int kProcessPowerThrottling = 4;
 constexpr ULONG kIgnoreTimerResolution = 0x4;
 
 }  // namespace
+
+HMODULE load_system_library(const wchar_t* dll) {
+  wchar_t path[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH || n + 1 + wcslen(dll) >= MAX_PATH) return nullptr;
+  path[n] = L'\\';
+  wcscpy(path + n + 1, dll);
+  return LoadLibraryW(path);
+}
 
 void opt_out_of_timer_throttling() {
   using Fn = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);

@@ -5,11 +5,15 @@
 
 namespace sk::dynapi {
 
-// `name` from `dll`, loading the DLL on first use; null where either is missing.
+// The system directory's `dll` (a plain file name), never a copy planted beside the exe or in the
+// current directory; null where it cannot be loaded. Loaded for the process's life.
+HMODULE load_system_library(const wchar_t* dll);
+
+// `name` from the system DLL `dll`, loading the DLL on first use; null where either is missing.
 template <class F>
 F load(const wchar_t* dll, const char* name) {
   HMODULE m = GetModuleHandleW(dll);
-  if (!m) m = LoadLibraryW(dll);
+  if (!m) m = load_system_library(dll);
   return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
 }
 
