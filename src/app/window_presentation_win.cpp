@@ -282,13 +282,16 @@ bool WindowPresentation::load_cached(uint64_t key) {
   return install(std::move(dib), bits, {cached->width, cached->height}, key);
 }
 
-// Only the picture still shown is written; a later picture or size has its own write queued.
-void WindowPresentation::store_cached(uint64_t key) const {
+// Only the picture still shown is written; a later picture or size has its own write queued. A file
+// another program has open (a virus scanner, say) cannot be replaced: the write is tried again a little
+// later, a few times.
+void WindowPresentation::store_cached(uint64_t key, int tries_left) const {
   if (shell_.background_cache.empty() || !scaled_ || scaled_key_ != key || window_.exiting()) return;
   std::vector<uint8_t> bytes = image::cache_header(key, scaled_size_.cx, scaled_size_.cy);
   const auto* pixels = reinterpret_cast<const uint8_t*>(scaled_bits_);
   bytes.insert(bytes.end(), pixels, pixels + static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy) * 4);
-  replace_file(std::as_bytes(std::span<const uint8_t>(bytes)), shell_.background_cache);
+  if (replace_file(std::as_bytes(std::span<const uint8_t>(bytes)), shell_.background_cache) || tries_left <= 0) return;
+  window_.ui().defer([this, key, tries_left] { store_cached(key, tries_left - 1); }, 100);
 }
 
 bool WindowPresentation::ensure_scaled() {

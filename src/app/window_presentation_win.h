@@ -75,7 +75,7 @@ class WindowPresentation {
   Scaling scale_source();
   bool load_cached(uint64_t key);
   bool install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key);
-  void store_cached(uint64_t key) const;
+  void store_cached(uint64_t key, int tries_left = 4) const;
   void drop_scaled();
   bool ensure_scaled();
 

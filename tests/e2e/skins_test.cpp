@@ -127,6 +127,18 @@ bool cache_holds(const std::wstring& file, const std::string& picture, int width
   return size && size->width == width && size->height == height;
 }
 
+// What the cache's header announces, for a failure's message.
+std::string cache_says(const std::wstring& file) {
+  const HANDLE f = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "no cache file";
+  uint32_t header[5] = {};
+  DWORD got = 0;
+  ReadFile(f, header, sizeof header, &got, nullptr);
+  CloseHandle(f);
+  return "the cache holds " + std::to_string(header[3]) + "x" + std::to_string(header[4]);
+}
+
 // A new size (a DPI change) shows the picture scaled again: the window answers, the cache ends up
 // holding the picture at the new size, the right half of the window shows the picture's right half,
 // and an exit right after the change is clean.
@@ -144,12 +156,13 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
     App app = App::start(dir);
     const HWND main = app.main_window();
     RECT client{};
-    // Read at every look: Wine may settle the window's size a moment after the change.
+    // Read at every look: Wine may settle the window's size a moment after the change. Looked at now
+    // and then: while the file is open here the program cannot replace it.
     const auto holds_client_size = [&] {
       GetClientRect(main, &client);
       return cache_holds(cache, picture, client.right, client.bottom);
     };
-    ASSERT_TRUE(wait_until(holds_client_size, 5000ms));
+    ASSERT_TRUE(wait_until(holds_client_size, 5000ms, 50ms));
     RECT frame{};
     GetWindowRect(main, &frame);
     const int grow = exit_at_once ? 60 : 40;
@@ -162,8 +175,8 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
       EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
       continue;
     }
-    ASSERT_TRUE(wait_until(holds_client_size, 5000ms)) << "the cache does not hold the picture at the new size "
-                                                        << client.right << "x" << client.bottom;
+    ASSERT_TRUE(wait_until(holds_client_size, 5000ms, 50ms)) << "the cache does not hold the picture at the new size "
+                                                        << client.right << "x" << client.bottom << "; " << cache_says(cache);
     app.activate();
     app.sync();
     Sleep(300);  // the repaint
