@@ -102,6 +102,7 @@ Features::Features(MainWindow& window, const ProgramValues& values, EnhancedInpu
              {recorder, Step::None},       {welcome, Step::None},        {music, Step::None},
              {hotkeys, Step::Hotkeys},     {notice, Step::Notice},       {clicker, Step::Runners},
              {presser, Step::Runners},     {guards, Step::Guards},       {extensions, Step::None},
-             {hangup, Step::Order},        {desktops, Step::Desktops},   {library, Step::Scripts}} {}
+             {hangup, Step::Order},        {desktops, Step::Desktops},   {library, Step::Scripts},
+             {presentation, Step::None}} {}
 
 }  // namespace sk

@@ -134,6 +134,30 @@ std::span<const uint8_t> skin_bytes(int skin) {
   return resource_bytes(widen(*name).c_str(), RT_RCDATA);
 }
 
+// The cache's pixels when it holds the picture named by `key`, as a DIB section.
+struct Cached {
+  GdiHandle dib;
+  uint32_t* bits = nullptr;
+  SIZE size{};
+};
+std::optional<Cached> read_cached(const std::filesystem::path& cache, uint64_t key) {
+  if (cache.empty()) return std::nullopt;
+  FileHandle f{CreateFileW(cache.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)};
+  LARGE_INTEGER size{};
+  uint8_t header[image::kCacheHeaderBytes];
+  DWORD got = 0;
+  if (!f || !GetFileSizeEx(f.get(), &size) || !ReadFile(f.get(), header, sizeof header, &got, nullptr)) return std::nullopt;
+  const auto cached = image::cached_size({header, got}, key, static_cast<uint64_t>(size.QuadPart));
+  if (!cached) return std::nullopt;
+  Cached out;
+  out.dib.reset(make_blank_dib(cached->width, cached->height, out.bits));
+  const DWORD want = static_cast<DWORD>(cached->width) * static_cast<DWORD>(cached->height) * 4;
+  if (!out.dib || !ReadFile(f.get(), out.bits, want, &got, nullptr) || got != want) return std::nullopt;
+  out.size = {cached->width, cached->height};
+  return out;
+}
+
 std::optional<std::vector<uint8_t>> file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -142,7 +166,7 @@ std::optional<std::vector<uint8_t>> file_bytes(const std::filesystem::path& file
 
 }  // namespace
 
-WindowPresentation::~WindowPresentation() = default;
+WindowPresentation::~WindowPresentation() { finish(2000); }
 
 std::filesystem::path WindowPresentation::custom_path() const { return shell_.program_dir / kCustomFile; }
 
@@ -153,10 +177,10 @@ void WindowPresentation::apply_start_background() {
   const presentation::StartBackground start = presentation::start_background(custom, skin_);
   bool shown = false;
   if (start.custom) {
-    if (auto bytes = file_bytes(custom_path())) custom_bytes_ = std::move(*bytes);
-    shown = show_picture(custom_bytes_);
+    if (auto bytes = file_bytes(custom_path())) custom_bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    shown = custom_bytes_ && show_picture(*custom_bytes_);
     if (!shown) {
-      custom_bytes_ = {};
+      custom_bytes_.reset();
       start_problem_ = presentation::undecodable_background_line(narrow(std::wstring(kCustomFile)));
     }
   }
@@ -181,7 +205,7 @@ void WindowPresentation::next_skin() {
     }
   }
   if (!show_picture(skin_bytes(skin_))) show_picture({});
-  custom_bytes_ = {};
+  custom_bytes_.reset();
 }
 
 void WindowPresentation::background_template() {
@@ -223,14 +247,94 @@ void WindowPresentation::drop_scaled() {
   scaled_bits_ = nullptr;
   scaled_size_ = {};
   scaled_key_ = 0;
+  wanted_ = {};  // a scale under way for the picture dropped is not taken
 }
 
+// Decoding and scaling take tens of milliseconds under Wine, and a fresh DIB section's first touch
+// several more: all of it happens on a worker, and the window answers meanwhile.
 void WindowPresentation::resized() {
   RECT r{};
   GetClientRect(window_.hwnd(), &r);
-  if (r.right == scaled_size_.cx && r.bottom == scaled_size_.cy) return;
-  drop_scaled();
+  const SIZE size{r.right, r.bottom};
+  if (size.cx == laid_.cx && size.cy == laid_.cy) return;
+  laid_ = size;
+  wanted_ = {};  // a scale under way is for another size
+  const bool exact = size.cx == scaled_size_.cx && size.cy == scaled_size_.cy;
+  if (!exact && scaled_ && size.cx > 0 && size.cy > 0) {
+    wanted_ = {++generations_, size};
+    // Out of the size change's own handling, which Wine makes long enough.
+    window_.ui().defer([this] { start_scale(); });
+  } else if (!exact) {
+    drop_scaled();  // scaled at the next paint
+  }
   RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+struct WindowPresentation::ScaleJob {
+  unsigned generation = 0;
+  SIZE size{};
+  std::shared_ptr<const std::vector<uint8_t>> keep;  // the user's picture stays while it is read
+  std::span<const uint8_t> source;                   // in `keep`, or a skin in the exe
+  uint64_t key = 0;
+  GdiHandle dib;
+  uint32_t* bits = nullptr;
+  bool from_cache = false;
+};
+
+void WindowPresentation::start_scale() {
+  if (scaling_ || wanted_.generation == 0 || window_.exiting()) return;  // a scale under way starts the next
+  if (scaler_) ending_.push_back(std::move(scaler_));
+  std::erase_if(ending_, [](const std::unique_ptr<Worker>& w) { return !w->running(); });
+  auto job = std::make_shared<ScaleJob>();
+  job->generation = wanted_.generation;
+  job->size = wanted_.size;
+  job->keep = custom_bytes_;
+  job->source = source_;
+  auto worker = std::make_unique<Worker>();
+  const bool started = worker->start([this, job, cache = shell_.background_cache] {
+    ScaleJob& j = *job;
+    j.key = image::scaled_key(j.source, j.size.cx, j.size.cy);
+    if (std::optional<Cached> cached = read_cached(cache, j.key)) {
+      j.dib = std::move(cached->dib);
+      j.bits = cached->bits;
+      j.size = cached->size;
+      j.from_cache = true;
+    } else if (std::optional<image::Image> decoded = image::decode(j.source)) {
+      const image::Image fit = image::scaled(*decoded, j.size.cx, j.size.cy);
+      decoded.reset();
+      j.dib.reset(fit.empty() ? nullptr : make_blank_dib(fit.width, fit.height, j.bits));
+      if (j.dib) std::copy(fit.bgra.begin(), fit.bgra.end(), j.bits);
+      j.size = {fit.width, fit.height};
+    }
+    j.source = {};
+    j.keep.reset();
+    window_.ui().defer([this, job] { take_scaled(*job); });
+  });
+  if (!started) {
+    drop_scaled();  // scaled at the next paint, here
+    RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return;
+  }
+  scaling_ = true;
+  scaler_ = std::move(worker);
+}
+
+void WindowPresentation::take_scaled(ScaleJob& job) {
+  scaling_ = false;
+  if (window_.exiting() || wanted_.generation == 0) return;
+  if (job.generation != wanted_.generation) {  // the size changed again meanwhile
+    start_scale();
+    return;
+  }
+  wanted_ = {};
+  if (!job.dib || !install(std::move(job.dib), job.bits, job.size, job.key)) drop_scaled();
+  else if (!job.from_cache) window_.ui().defer([this, key = job.key] { store_cached(key); });
+  RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+bool WindowPresentation::finish(DWORD timeout_ms) {
+  if (scaler_) ending_.push_back(std::move(scaler_));
+  return wait_each(ending_, timeout_ms, [](auto& w) -> Worker& { return *w; });
 }
 
 // The source at the client size, as a DIB section in a memory DC: read from the cache when it holds
@@ -266,20 +370,8 @@ bool WindowPresentation::install(GdiHandle dib, uint32_t* bits, SIZE size, uint6
 }
 
 bool WindowPresentation::load_cached(uint64_t key) {
-  if (shell_.background_cache.empty()) return false;
-  FileHandle f{CreateFileW(shell_.background_cache.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  LARGE_INTEGER size{};
-  uint8_t header[image::kCacheHeaderBytes];
-  DWORD got = 0;
-  if (!f || !GetFileSizeEx(f.get(), &size) || !ReadFile(f.get(), header, sizeof header, &got, nullptr)) return false;
-  const auto cached = image::cached_size({header, got}, key, static_cast<uint64_t>(size.QuadPart));
-  if (!cached) return false;
-  uint32_t* bits = nullptr;
-  GdiHandle dib{make_blank_dib(cached->width, cached->height, bits)};
-  const DWORD want = static_cast<DWORD>(cached->width) * static_cast<DWORD>(cached->height) * 4;
-  if (!dib || !ReadFile(f.get(), bits, want, &got, nullptr) || got != want) return false;
-  return install(std::move(dib), bits, {cached->width, cached->height}, key);
+  std::optional<Cached> cached = read_cached(shell_.background_cache, key);
+  return cached && install(std::move(cached->dib), cached->bits, cached->size, key);
 }
 
 // Only the picture still shown is written; a later picture or size has its own write queued. A file
@@ -305,8 +397,30 @@ bool WindowPresentation::paint_background(HWND window, HDC dc) {
   GetClientRect(window, &r);
   POINT origin{0, 0};
   MapWindowPoints(window, window_.hwnd(), &origin, 1);
-  BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_.get(), origin.x, origin.y, SRCCOPY);
+  copy_picture(dc, {origin.x, origin.y, origin.x + r.right, origin.y + r.bottom});
   return true;
+}
+
+RECT WindowPresentation::picture_area(const RECT& area) const {
+  RECT client{};
+  GetClientRect(window_.hwnd(), &client);
+  if (client.right <= 0 || client.bottom <= 0 || (client.right == scaled_size_.cx && client.bottom == scaled_size_.cy))
+    return area;
+  const auto x = [&](LONG v) { return static_cast<LONG>(static_cast<int64_t>(v) * scaled_size_.cx / client.right); };
+  const auto y = [&](LONG v) { return static_cast<LONG>(static_cast<int64_t>(v) * scaled_size_.cy / client.bottom); };
+  return {x(area.left), y(area.top), std::max(x(area.right), x(area.left) + 1), std::max(y(area.bottom), y(area.top) + 1)};
+}
+
+void WindowPresentation::copy_picture(HDC dc, const RECT& area) const {
+  const RECT from = picture_area(area);
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (from.right - from.left == w && from.bottom - from.top == h) {
+    BitBlt(dc, 0, 0, w, h, scaled_dc_.get(), from.left, from.top, SRCCOPY);
+    return;
+  }
+  const int mode = SetStretchBltMode(dc, COLORONCOLOR);
+  StretchBlt(dc, 0, 0, w, h, scaled_dc_.get(), from.left, from.top, from.right - from.left, from.bottom - from.top, SRCCOPY);
+  SetStretchBltMode(dc, mode);
 }
 
 HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text_colour) {
@@ -321,12 +435,14 @@ HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text
   MapWindowPoints(control, window_.hwnd(), &origin, 1);
   RECT r{};
   GetClientRect(control, &r);
-  BitBlt(dc, 0, 0, r.right, r.bottom, scaled_dc_.get(), origin.x, origin.y, SRCCOPY);
+  const RECT area{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom};
+  copy_picture(dc, area);
   SetBkMode(dc, TRANSPARENT);
   if (!keep_text_colour) {
     const std::span<const uint32_t> pixels{scaled_bits_, static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy)};
-    SetTextColor(dc, transparent::text_colour_over(
-                         image::mean_luma(pixels, scaled_size_.cx, scaled_size_.cy, origin.x, origin.y, r.right, r.bottom)));
+    const RECT from = picture_area(area);
+    SetTextColor(dc, transparent::text_colour_over(image::mean_luma(pixels, scaled_size_.cx, scaled_size_.cy, from.left,
+                                                                    from.top, from.right - from.left, from.bottom - from.top)));
   }
   return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }

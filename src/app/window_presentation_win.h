@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,11 +18,13 @@
 #include "app/tray_win.h"
 #include "support/handle_win.h"
 #include "support/image.h"
+#include "support/worker_win.h"
+#include "ui/feature_win.h"
 #include "ui/window_win.h"
 
 namespace sk {
 
-class WindowPresentation {
+class WindowPresentation final : public ui::Feature {
  public:
   // The tray menu's reach into the rest of the program.
   struct Shell {
@@ -63,7 +66,11 @@ class WindowPresentation {
   HBRUSH background_brush(HWND control, HDC dc, bool keep_text_colour = false);
   // The status-log line for a custom picture that could not be decoded at start-up, once.
   std::optional<std::string> take_start_problem() { return std::exchange(start_problem_, std::nullopt); }
-  void resized();  // the picture is scaled again at the next paint, for the new size
+  // A new size: until the picture is scaled for it on a worker (or read from the cache there), the
+  // window shows the picture it had, stretched.
+  void resized();
+  // Exit: waits, serving messages, at most timeout_ms for a scale still under way.
+  bool finish(DWORD timeout_ms) override;
   int skin() const { return skin_; }
 
  private:
@@ -78,6 +85,13 @@ class WindowPresentation {
   void store_cached(uint64_t key, int tries_left = 4) const;
   void drop_scaled();
   bool ensure_scaled();
+  // `area` of the main window's client area in the picture's pixels: the same unless the picture
+  // shown is still the one of an earlier size.
+  RECT picture_area(const RECT& area) const;
+  void copy_picture(HDC dc, const RECT& area) const;  // `area` of the picture into dc at (0, 0)
+  struct ScaleJob;
+  void start_scale();
+  void take_scaled(ScaleJob& job);
 
   ui::Window& window_;
   Shell shell_;
@@ -85,13 +99,23 @@ class WindowPresentation {
   // The encoded picture shown: a skin's bytes in the exe's resources, or the user's file read into
   // custom_bytes_. Only its scaled form is kept decoded, at one size.
   std::span<const uint8_t> source_;
-  std::vector<uint8_t> custom_bytes_;
+  std::shared_ptr<const std::vector<uint8_t>> custom_bytes_;  // shared with a scale under way
   std::string custom_box_;  // what the settings page's "custom background" box shows
   GdiHandle scaled_;  // the picture at the window's client size
   MemoryDc scaled_dc_;  // holds scaled_; goes before it
   SIZE scaled_size_{};
   uint32_t* scaled_bits_ = nullptr;  // scaled_'s pixels, for the brightness beneath a text
   uint64_t scaled_key_ = 0;
+  SIZE laid_{};  // the client size last handled
+  // The size a scale is wanted for (generation 0: none); one worker scales at a time.
+  struct Wanted {
+    unsigned generation = 0;
+    SIZE size{};
+  } wanted_;
+  unsigned generations_ = 0;
+  bool scaling_ = false;
+  std::unique_ptr<Worker> scaler_;
+  std::vector<std::unique_ptr<Worker>> ending_;
   std::optional<std::string> start_problem_;
 };
 

@@ -140,8 +140,9 @@ std::string cache_says(const std::wstring& file) {
 }
 
 // A new size (a DPI change) shows the picture scaled again: the window answers, the cache ends up
-// holding the picture at the new size, the right half of the window shows the picture's right half,
-// and an exit right after the change is clean.
+// holding the picture at the last size given (a size given while the one before is still being scaled
+// wins, going back to the first size leaves it), the right half of the window shows the picture's right
+// half, and an exit right after the change is clean.
 TEST(Skins, ANewSizeIsScaledAgainAndCached) {
   ProgramDir dir;
   const std::string made = run_unix("/usr/bin/convert -size 600x400 xc:'#d02020' -size 600x400 xc:'#2030d0' +append " +
@@ -152,7 +153,17 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
   GetTempPathW(MAX_PATH + 1, temp);
   const std::wstring cache = std::wstring(temp) + L"SlateKeeper-background.cache";
   DeleteFileW(cache.c_str());
-  for (bool exit_at_once : {false, true}) {
+  struct Case {
+    const char* name;
+    std::vector<int> grows;  // given in turn, 60 ms apart: about when the one before is being scaled
+    bool exit_at_once = false;
+  };
+  const Case cases[] = {{"one new size", {40}},
+                        {"a second size while the first is scaled", {40, 64}},
+                        {"back to the first size", {40, 0}},
+                        {"exit right after", {60}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     App app = App::start(dir);
     const HWND main = app.main_window();
     RECT client{};
@@ -165,18 +176,22 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
     ASSERT_TRUE(wait_until(holds_client_size, 5000ms, 50ms));
     RECT frame{};
     GetWindowRect(main, &frame);
-    const int grow = exit_at_once ? 60 : 40;
-    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + grow,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (size_t i = 0; i < c.grows.size(); ++i) {
+      if (i > 0) Sleep(60);
+      SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + c.grows[i], frame.bottom - frame.top + c.grows[i],
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     DWORD_PTR ignored = 0;
     EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0) << "the window answers";
-    if (exit_at_once) {
+    if (c.exit_at_once) {
       app.close();
       EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
       continue;
     }
     ASSERT_TRUE(wait_until(holds_client_size, 5000ms, 50ms)) << "the cache does not hold the picture at the new size "
                                                         << client.right << "x" << client.bottom << "; " << cache_says(cache);
+    Sleep(1000);  // a scale for an earlier size would have ended and been taken by now
+    EXPECT_TRUE(holds_client_size()) << client.right << "x" << client.bottom << "; " << cache_says(cache);
     app.activate();
     app.sync();
     Sleep(300);  // the repaint
