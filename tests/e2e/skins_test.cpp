@@ -142,10 +142,10 @@ std::string cache_says(const std::wstring& file) {
 // A new size (a DPI change) shows the picture scaled again: the window answers, the cache ends up
 // holding the picture at the last size given (a size given while the one before is still being scaled
 // wins, going back to the first size leaves it), the right half of the window shows the picture's right
-// half, and an exit right after the change is clean.
+// half, and an exit while the picture is being scaled is clean.
 TEST(Skins, ANewSizeIsScaledAgainAndCached) {
   ProgramDir dir;
-  const std::string made = run_unix("/usr/bin/convert -size 600x400 xc:'#d02020' -size 600x400 xc:'#2030d0' +append " +
+  const std::string made = run_unix("/usr/bin/convert -size 1800x2400 xc:'#d02020' -size 1800x2400 xc:'#2030d0' +append " +
                                     sh_quote(unix_path(dir.path()) + "/" + kCustom)).output;
   ASSERT_TRUE(dir.exists(kCustom)) << made;
   const std::string picture = dir.read(kCustom);
@@ -155,13 +155,14 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
   DeleteFileW(cache.c_str());
   struct Case {
     const char* name;
-    std::vector<int> grows;  // given in turn, 60 ms apart: about when the one before is being scaled
+    // Given in turn, 150 ms apart: the picture is large enough that the one before is being scaled then.
+    std::vector<int> grows;
     bool exit_at_once = false;
   };
   const Case cases[] = {{"one new size", {40}},
                         {"a second size while the first is scaled", {40, 64}},
                         {"back to the first size", {40, 0}},
-                        {"exit right after", {60}, true}};
+                        {"exit while it is scaled", {60}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = App::start(dir);
@@ -177,13 +178,14 @@ TEST(Skins, ANewSizeIsScaledAgainAndCached) {
     RECT frame{};
     GetWindowRect(main, &frame);
     for (size_t i = 0; i < c.grows.size(); ++i) {
-      if (i > 0) Sleep(60);
+      if (i > 0) Sleep(150);
       SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + c.grows[i], frame.bottom - frame.top + c.grows[i],
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     DWORD_PTR ignored = 0;
     EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0) << "the window answers";
     if (c.exit_at_once) {
+      Sleep(150);
       app.close();
       EXPECT_EQ(app.wait_exit(), std::optional<DWORD>(0));
       continue;
