@@ -134,28 +134,22 @@ std::span<const uint8_t> skin_bytes(int skin) {
   return resource_bytes(widen(*name).c_str(), RT_RCDATA);
 }
 
-// The cache's pixels when it holds the picture named by `key`, as a DIB section.
-struct Cached {
-  GdiHandle dib;
-  uint32_t* bits = nullptr;
-  SIZE size{};
-};
-std::optional<Cached> read_cached(const std::filesystem::path& cache, uint64_t key) {
-  if (cache.empty()) return std::nullopt;
+// The cache's pixels as a DIB section when it holds the picture named by `key`; none otherwise.
+GdiHandle read_cached(const std::filesystem::path& cache, uint64_t key, uint32_t*& bits, SIZE& size) {
+  if (cache.empty()) return {};
   FileHandle f{CreateFileW(cache.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-  LARGE_INTEGER size{};
+  LARGE_INTEGER bytes{};
   uint8_t header[image::kCacheHeaderBytes];
   DWORD got = 0;
-  if (!f || !GetFileSizeEx(f.get(), &size) || !ReadFile(f.get(), header, sizeof header, &got, nullptr)) return std::nullopt;
-  const auto cached = image::cached_size({header, got}, key, static_cast<uint64_t>(size.QuadPart));
-  if (!cached) return std::nullopt;
-  Cached out;
-  out.dib.reset(make_blank_dib(cached->width, cached->height, out.bits));
+  if (!f || !GetFileSizeEx(f.get(), &bytes) || !ReadFile(f.get(), header, sizeof header, &got, nullptr)) return {};
+  const auto cached = image::cached_size({header, got}, key, static_cast<uint64_t>(bytes.QuadPart));
+  if (!cached) return {};
+  GdiHandle dib{make_blank_dib(cached->width, cached->height, bits)};
   const DWORD want = static_cast<DWORD>(cached->width) * static_cast<DWORD>(cached->height) * 4;
-  if (!out.dib || !ReadFile(f.get(), out.bits, want, &got, nullptr) || got != want) return std::nullopt;
-  out.size = {cached->width, cached->height};
-  return out;
+  if (!dib || !ReadFile(f.get(), bits, want, &got, nullptr) || got != want) return {};
+  size = {cached->width, cached->height};
+  return dib;
 }
 
 std::optional<std::vector<uint8_t>> file_bytes(const std::filesystem::path& file) {
@@ -256,10 +250,9 @@ void WindowPresentation::resized() {
   RECT r{};
   GetClientRect(window_.hwnd(), &r);
   const SIZE size{r.right, r.bottom};
-  if (size.cx == laid_.cx && size.cy == laid_.cy) return;
-  laid_ = size;
-  wanted_ = {};  // a scale under way is for another size
   const bool exact = size.cx == scaled_size_.cx && size.cy == scaled_size_.cy;
+  if (wanted_.generation ? size.cx == wanted_.size.cx && size.cy == wanted_.size.cy : exact) return;
+  wanted_ = {};  // a scale under way is for another size
   if (!exact && scaled_ && size.cx > 0 && size.cy > 0) {
     wanted_ = {++generations_, size};
     // Out of the size change's own handling, which Wine makes long enough.
@@ -270,15 +263,50 @@ void WindowPresentation::resized() {
   RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+struct WindowPresentation::Scaled {
+  uint64_t key = 0;
+  GdiHandle dib;  // none without a size, for a source that is not a picture, or without memory
+  uint32_t* bits = nullptr;
+  SIZE size{};
+  bool picture = true;  // false: the source does not decode
+  bool from_cache = false;
+};
+
+WindowPresentation::Scaled WindowPresentation::scale_picture(std::span<const uint8_t> source, SIZE size,
+                                                             const std::filesystem::path& cache) {
+  Scaled out;
+  out.key = image::scaled_key(source, size.cx, size.cy);
+  if (size.cx > 0 && size.cy > 0) {
+    out.dib = read_cached(cache, out.key, out.bits, out.size);
+    out.from_cache = static_cast<bool>(out.dib);
+    if (out.from_cache) return out;
+  }
+  std::optional<image::Image> decoded = image::decode(source);
+  if (!decoded) {
+    out.picture = false;
+    return out;
+  }
+  if (size.cx <= 0 || size.cy <= 0) return out;
+  const image::Image fit = image::scaled(*decoded, size.cx, size.cy);
+  decoded.reset();
+  out.dib.reset(fit.empty() ? nullptr : make_blank_dib(fit.width, fit.height, out.bits));
+  if (out.dib) std::copy(fit.bgra.begin(), fit.bgra.end(), out.bits);
+  out.size = {fit.width, fit.height};
+  return out;
+}
+
+bool WindowPresentation::take_picture(Scaled& scaled) {
+  if (!scaled.dib || !install(std::move(scaled.dib), scaled.bits, scaled.size, scaled.key)) return false;
+  if (!scaled.from_cache) window_.ui().defer([this, key = scaled.key] { store_cached(key); });
+  return true;
+}
+
 struct WindowPresentation::ScaleJob {
   unsigned generation = 0;
   SIZE size{};
   std::shared_ptr<const std::vector<uint8_t>> keep;  // the user's picture stays while it is read
   std::span<const uint8_t> source;                   // in `keep`, or a skin in the exe
-  uint64_t key = 0;
-  GdiHandle dib;
-  uint32_t* bits = nullptr;
-  bool from_cache = false;
+  Scaled result;
 };
 
 void WindowPresentation::start_scale() {
@@ -292,22 +320,9 @@ void WindowPresentation::start_scale() {
   job->source = source_;
   auto worker = std::make_unique<Worker>();
   const bool started = worker->start([this, job, cache = shell_.background_cache] {
-    ScaleJob& j = *job;
-    j.key = image::scaled_key(j.source, j.size.cx, j.size.cy);
-    if (std::optional<Cached> cached = read_cached(cache, j.key)) {
-      j.dib = std::move(cached->dib);
-      j.bits = cached->bits;
-      j.size = cached->size;
-      j.from_cache = true;
-    } else if (std::optional<image::Image> decoded = image::decode(j.source)) {
-      const image::Image fit = image::scaled(*decoded, j.size.cx, j.size.cy);
-      decoded.reset();
-      j.dib.reset(fit.empty() ? nullptr : make_blank_dib(fit.width, fit.height, j.bits));
-      if (j.dib) std::copy(fit.bgra.begin(), fit.bgra.end(), j.bits);
-      j.size = {fit.width, fit.height};
-    }
-    j.source = {};
-    j.keep.reset();
+    job->result = scale_picture(job->source, job->size, cache);
+    job->source = {};
+    job->keep.reset();
     window_.ui().defer([this, job] { take_scaled(*job); });
   });
   if (!started) {
@@ -327,8 +342,7 @@ void WindowPresentation::take_scaled(ScaleJob& job) {
     return;
   }
   wanted_ = {};
-  if (!job.dib || !install(std::move(job.dib), job.bits, job.size, job.key)) drop_scaled();
-  else if (!job.from_cache) window_.ui().defer([this, key = job.key] { store_cached(key); });
+  if (!take_picture(job.result)) drop_scaled();
   RedrawWindow(window_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -342,20 +356,9 @@ bool WindowPresentation::finish(DWORD timeout_ms) {
 WindowPresentation::Scaling WindowPresentation::scale_source() {
   RECT r{};
   GetClientRect(window_.hwnd(), &r);
-  const uint64_t key = image::scaled_key(source_, r.right, r.bottom);
-  if (r.right > 0 && r.bottom > 0 && load_cached(key)) return Scaling::Done;
-  std::optional<image::Image> decoded = image::decode(source_);
-  if (!decoded) return Scaling::NotAPicture;
-  if (r.right <= 0 || r.bottom <= 0) return Scaling::NoSize;
-  const image::Image fit = image::scaled(*decoded, r.right, r.bottom);
-  decoded.reset();
-  uint32_t* bits = nullptr;
-  GdiHandle dib{fit.empty() ? nullptr : make_blank_dib(fit.width, fit.height, bits)};
-  if (!dib) return Scaling::NoSize;
-  std::copy(fit.bgra.begin(), fit.bgra.end(), bits);
-  if (!install(std::move(dib), bits, {fit.width, fit.height}, key)) return Scaling::NoSize;
-  window_.ui().defer([this, key] { store_cached(key); });
-  return Scaling::Done;
+  Scaled scaled = scale_picture(source_, {r.right, r.bottom}, shell_.background_cache);
+  if (!scaled.picture) return Scaling::NotAPicture;
+  return take_picture(scaled) ? Scaling::Done : Scaling::NoSize;
 }
 
 bool WindowPresentation::install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key) {
@@ -367,11 +370,6 @@ bool WindowPresentation::install(GdiHandle dib, uint32_t* bits, SIZE size, uint6
   scaled_size_ = size;
   scaled_key_ = key;
   return true;
-}
-
-bool WindowPresentation::load_cached(uint64_t key) {
-  std::optional<Cached> cached = read_cached(shell_.background_cache, key);
-  return cached && install(std::move(cached->dib), cached->bits, cached->size, key);
 }
 
 // Only the picture still shown is written; a later picture or size has its own write queued. A file
@@ -411,16 +409,17 @@ RECT WindowPresentation::picture_area(const RECT& area) const {
   return {x(area.left), y(area.top), std::max(x(area.right), x(area.left) + 1), std::max(y(area.bottom), y(area.top) + 1)};
 }
 
-void WindowPresentation::copy_picture(HDC dc, const RECT& area) const {
+RECT WindowPresentation::copy_picture(HDC dc, const RECT& area) const {
   const RECT from = picture_area(area);
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (from.right - from.left == w && from.bottom - from.top == h) {
     BitBlt(dc, 0, 0, w, h, scaled_dc_.get(), from.left, from.top, SRCCOPY);
-    return;
+    return from;
   }
   const int mode = SetStretchBltMode(dc, COLORONCOLOR);
   StretchBlt(dc, 0, 0, w, h, scaled_dc_.get(), from.left, from.top, from.right - from.left, from.bottom - from.top, SRCCOPY);
   SetStretchBltMode(dc, mode);
+  return from;
 }
 
 HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text_colour) {
@@ -435,12 +434,10 @@ HBRUSH WindowPresentation::background_brush(HWND control, HDC dc, bool keep_text
   MapWindowPoints(control, window_.hwnd(), &origin, 1);
   RECT r{};
   GetClientRect(control, &r);
-  const RECT area{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom};
-  copy_picture(dc, area);
+  const RECT from = copy_picture(dc, {origin.x, origin.y, origin.x + r.right, origin.y + r.bottom});
   SetBkMode(dc, TRANSPARENT);
   if (!keep_text_colour) {
     const std::span<const uint32_t> pixels{scaled_bits_, static_cast<size_t>(scaled_size_.cx) * static_cast<size_t>(scaled_size_.cy)};
-    const RECT from = picture_area(area);
     SetTextColor(dc, transparent::text_colour_over(image::mean_luma(pixels, scaled_size_.cx, scaled_size_.cy, from.left,
                                                                     from.top, from.right - from.left, from.bottom - from.top)));
   }

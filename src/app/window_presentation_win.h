@@ -80,7 +80,10 @@ class WindowPresentation final : public ui::Feature {
   bool show_picture(std::span<const uint8_t> source);
   enum class Scaling { Done, NoSize, NotAPicture };
   Scaling scale_source();
-  bool load_cached(uint64_t key);
+  // A picture at a size as a DIB section, read from the cache or decoded and scaled; on any thread.
+  struct Scaled;
+  static Scaled scale_picture(std::span<const uint8_t> source, SIZE size, const std::filesystem::path& cache);
+  bool take_picture(Scaled& scaled);  // shown from now on, and cached when it was not read from there
   bool install(GdiHandle dib, uint32_t* bits, SIZE size, uint64_t key);
   void store_cached(uint64_t key, int tries_left = 4) const;
   void drop_scaled();
@@ -88,7 +91,8 @@ class WindowPresentation final : public ui::Feature {
   // `area` of the main window's client area in the picture's pixels: the same unless the picture
   // shown is still the one of an earlier size.
   RECT picture_area(const RECT& area) const;
-  void copy_picture(HDC dc, const RECT& area) const;  // `area` of the picture into dc at (0, 0)
+  // `area` of the picture into dc at (0, 0); returns where it was taken from (picture_area).
+  RECT copy_picture(HDC dc, const RECT& area) const;
   struct ScaleJob;
   void start_scale();
   void take_scaled(ScaleJob& job);
@@ -106,7 +110,6 @@ class WindowPresentation final : public ui::Feature {
   SIZE scaled_size_{};
   uint32_t* scaled_bits_ = nullptr;  // scaled_'s pixels, for the brightness beneath a text
   uint64_t scaled_key_ = 0;
-  SIZE laid_{};  // the client size last handled
   // The size a scale is wanted for (generation 0: none); one worker scales at a time.
   struct Wanted {
     unsigned generation = 0;
